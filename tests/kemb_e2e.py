@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 HERE = pathlib.Path(__file__).resolve().parent
-KEMB = os.environ.get("KEMB_BIN") or str(HERE.parent / "build" / "kemb")
+KEMB = os.path.abspath(os.environ.get("KEMB_BIN") or str(HERE.parent / "build" / "kemb"))
 
 GIT_ENV = {
     "GIT_AUTHOR_NAME": "kemb test",
