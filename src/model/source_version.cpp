@@ -1,6 +1,78 @@
-// Placeholder until this module is built.
 #include "model/source_version.h"
 
-#include <stdexcept>
+#include <fcntl.h>
+#include <unistd.h>
+#include <xxhash.h>
 
-std::string source_version(const std::filesystem::path&) { throw std::runtime_error("not implemented yet"); }
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "analysis/scan.h"
+
+namespace {
+struct HashStateDeleter {
+    void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+};
+using HashState = std::unique_ptr<XXH3_state_t, HashStateDeleter>;
+
+struct ReadDescriptor {
+    int fd;
+    ~ReadDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Feeds the whole file into the hash without holding it in memory.
+void hash_file_content(XXH3_state_t* state, const std::filesystem::path& file) {
+    ReadDescriptor input{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (input.fd < 0) throw std::runtime_error("Could not read " + file.string());
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(input.fd, buffer, sizeof buffer);
+        if (got == 0) return;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("Could not read " + file.string());
+        }
+        XXH3_64bits_update(state, buffer, static_cast<size_t>(got));
+    }
+}
+
+bool is_tracked_name(const std::filesystem::path& file) {
+    const std::filesystem::path name = file.filename();
+    return name == "kemb.json" || name == "requirements.txt" || is_source_file(file);
+}
+
+// Hash of "relative/path:content", the text that stands for one tracked file.
+uint64_t hash_entry(XXH3_state_t* state, const std::filesystem::path& file, const std::filesystem::path& root) {
+    const std::string relative = relative_path(file, root).string();
+    XXH3_64bits_reset(state);
+    XXH3_64bits_update(state, relative.data(), relative.size());
+    XXH3_64bits_update(state, ":", 1);
+    hash_file_content(state, file);
+    return XXH3_64bits_digest(state);
+}
+}  // namespace
+
+std::string source_version(const std::filesystem::path& root) {
+    std::error_code error;
+    if (!std::filesystem::exists(root, error)) return "0";
+    HashState state(XXH3_createState());
+    if (!state) throw std::bad_alloc();
+
+    uint64_t h = 0;
+    // Walk errors end the walk quietly; the files seen so far still count.
+    std::filesystem::recursive_directory_iterator walk(root, error);
+    for (const std::filesystem::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
+        const std::filesystem::directory_entry& entry = *walk;
+        if (is_skipped_path(entry.path().native()) || !is_tracked_name(entry.path())) continue;
+        std::error_code status_error;
+        if (!entry.is_regular_file(status_error)) continue;
+        const uint64_t v = hash_entry(state.get(), entry.path(), root);
+        h ^= (h << 6) + (h >> 2) + 0x9E3779B9u + v;
+    }
+    return std::to_string(h);
+}
