@@ -1,6 +1,53 @@
-// Placeholder until this module is built.
 #include "analysis/analyse_file.h"
 
-#include <stdexcept>
+#include <fcntl.h>
+#include <unistd.h>
 
-FileInsight analyse_file(const std::filesystem::path&, const std::filesystem::path&) { throw std::runtime_error("not implemented yet"); }
+#include <cerrno>
+#include <optional>
+
+#include "analysis/file_findings.h"
+#include "analysis/scan.h"
+#include "cli/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The whole file as bytes, or nothing when it cannot be opened. A read error part
+// way through keeps what was read so far.
+std::optional<std::string> read_file_bytes(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+}  // namespace
+
+FileInsight analyse_file(const fs::path& root, const fs::path& file) {
+    FileInsight insight;
+    insight.path = relative_path(file, root).native();
+    const std::string file_name = file.filename().native();
+    const std::string extension = lowercase_extension(file);
+    insight.role = file_role(file_name, extension);
+
+    std::optional<std::string> bytes = read_file_bytes(file);
+    if (!bytes) {
+        insight.overview = kUnreadableOverview;
+        return insight;
+    }
+    // Every line, the last one included, ends with exactly one line feed.
+    insight.content = std::move(*bytes);
+    if (!insight.content.empty() && insight.content.back() != '\n') insight.content.push_back('\n');
+    const std::vector<std::string_view> lines = split_lines(insight.content);
+
+    add_file_findings(insight, file_name, extension, lines.size());
+    return insight;
+}
