@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <optional>
 
+#include "analysis/components.h"
 #include "analysis/file_findings.h"
+#include "analysis/line_findings.h"
 #include "analysis/scan.h"
 #include "cli/text.h"
 
@@ -49,5 +53,16 @@ FileInsight analyse_file(const fs::path& root, const fs::path& file) {
     const std::vector<std::string_view> lines = split_lines(insight.content);
 
     add_file_findings(insight, file_name, extension, lines.size());
+    if (!is_source_file(file)) return insight;
+
+    // One pass over the lines gathers the line findings and the definition headers.
+    std::vector<DefinitionHeader> headers;
+    DefinitionHeader header;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int32_t number = static_cast<int32_t>(std::min<size_t>(i + 1, INT32_MAX));
+        add_line_findings(insight, lines[i], number);
+        if (read_definition_header(lines[i], number, header)) headers.push_back(header);
+    }
+    insight.components = build_components(lines, headers);
     return insight;
 }

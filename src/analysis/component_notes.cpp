@@ -1,0 +1,214 @@
+#include "analysis/component_notes.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/text.h"
+
+namespace {
+bool has(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+
+bool has_any(std::string_view text, std::initializer_list<std::string_view> needles) {
+    return std::any_of(needles.begin(), needles.end(), [&](std::string_view n) { return has(text, n); });
+}
+
+// A phrase rule matches when the source holds any of its texts; `needs_queue`
+// additionally asks for the word "queue" somewhere.
+struct PhraseRule {
+    std::array<std::string_view, 2> texts;
+    bool needs_queue;
+    std::string_view phrase;
+};
+
+constexpr std::array<PhraseRule, 11> kBehaviourPhrases = {{
+    {{"VideoCapture", ".read()"}, false, "reads input frames or records"},
+    {{".get(", {}}, true, "receives queued work"},
+    {{".put(", {}}, false, "passes its result to another stage through a queue"},
+    {{"YOLO", "model("}, false, "runs model inference"},
+    {{"threading.Thread", {}}, false, "starts background threads"},
+    {{"mp.Process", "multiprocessing.Process"}, false, "starts worker processes"},
+    {{"while ", {}}, false, "keeps working in a loop until its stop condition is reached"},
+    {{"try:", {}}, false, "handles runtime failures so the surrounding pipeline can continue or shut down cleanly"},
+    {{"open(", "VideoWriter"}, false, "writes an output artifact"},
+    {{"print(", "logging."}, false, "reports runtime information"},
+    {{"return ", {}}, false, "returns the processed value to its caller"},
+}};
+constexpr size_t kMaxPhrases = 4;
+
+bool phrase_matches(const PhraseRule& rule, std::string_view source) {
+    bool found = false;
+    for (std::string_view text : rule.texts)
+        if (!text.empty() && has(source, text)) found = true;
+    return found && (!rule.needs_queue || has(source, "queue"));
+}
+
+struct SideEffectRule {
+    std::array<std::string_view, 2> texts;
+    std::string_view effect;
+};
+
+constexpr std::array<SideEffectRule, 7> kSideEffects = {{
+    {{".put(", ".get("}, "Uses shared queues"},
+    {{"threading.Thread", {}}, "Starts threads"},
+    {{"mp.Process", {}}, "Starts processes"},
+    {{"VideoCapture", "requests."}, "Performs external I/O"},
+    {{"VideoWriter", "open("}, "Reads or writes files"},
+    {{"print(", "logging."}, "Writes logs"},
+    {{"global ", ".set()"}, "Changes shared state"},
+}};
+
+constexpr size_t kMaxInputs = 8;
+}  // namespace
+
+const std::vector<KnownComponentNote>& known_component_notes() {
+    static const std::vector<KnownComponentNote> notes = {
+        {"signal_handler",
+         "Handles Ctrl+C or termination signals by setting the shared stop flag so the whole pipeline can shut down."},
+        {"FramePacket",
+         "Data object for one video frame plus metadata such as frame id, timestamp, and FPS."},
+        {"DetectionResult",
+         "Data object that carries a processed frame plus detected people and detected items."},
+        {"EventRecord",
+         "Data object describing an event, including camera, time range, person, item, and frames used for the clip."},
+        {"safe_put_mp",
+         "Safely pushes work into a multiprocessing queue. If the queue is full, it discards old work instead of blocking forever."},
+        {"bbox_center",
+         "Computes the center point of a bounding box."},
+        {"bbox_width",
+         "Computes bounding-box width while avoiding zero-size boxes."},
+        {"bbox_height",
+         "Computes bounding-box height while avoiding zero-size boxes."},
+        {"point_inside_bbox",
+         "Checks whether a point is inside a detection bounding box."},
+        {"distance",
+         "Computes distance between two points, usually for person-item association."},
+        {"crop_bbox",
+         "Cuts a detected region out of the frame for later display, storage, or AI description."},
+        {"draw_everything",
+         "Draws people, items, labels, and event state onto a frame for visual debugging."},
+        {"rtsp_reader",
+         "Producer stage. Opens the RTSP camera stream, reads frames continuously, wraps them as FramePacket objects, and pushes them into the frame queue."},
+        {"detect_people",
+         "Inference helper. Runs the person YOLO model on one frame and converts model output into person detections."},
+        {"detect_items",
+         "Inference helper. Runs the item YOLO model on one frame and converts model output into tracked item detections."},
+        {"associate_items_with_people",
+         "Association stage. Decides which item belongs to which person by comparing item positions with person boxes."},
+        {"inference_worker",
+         "Worker process. Receives frames from its input queue, runs YOLO detection, and sends DetectionResult objects to the result queue."},
+        {"RollingFrameBuffer",
+         "Keeps recent frames in memory so event clips can include context before and after the important moment."},
+        {"ItemState",
+         "State machine for an item. Tracks whether it is present, missing, stable enough to count, and ready to fire an event."},
+        {"describe_clip_with_ai",
+         "Post-processing stage. Produces a text description for a generated event clip."},
+        {"write_video_opencv",
+         "Writes buffered frames into a video file using OpenCV."},
+        {"convert_mp4_to_h264",
+         "Uses ffmpeg to convert a written video into H.264 MP4 for wider compatibility."},
+        {"create_event_clip",
+         "Builds the final event artifact: chooses frames, writes video, converts it, and queues AI description."},
+        {"ai_worker",
+         "Background thread. Pulls completed clips from the AI queue and writes description metadata."},
+        {"EventManager",
+         "Coordinator for event logic. It receives detections, updates item states, decides when events happen, and triggers clip creation."},
+        {"result_consumer",
+         "Consumer stage. Pulls DetectionResult objects, feeds them into EventManager, and optionally shows debug frames."},
+        {"debug_display",
+         "Display cleanup/watch loop for OpenCV windows."},
+        {"monitor_thread",
+         "Health monitor. Periodically prints queue sizes and runtime state so stalls can be noticed."},
+        {"frame_distributor",
+         "Fan-out stage. Takes frames from the shared frame queue and distributes them across inference worker queues."},
+        {"start_inference_processes",
+         "Startup helper. Creates worker queues, starts multiprocessing inference workers, and records process handles."},
+        {"stop_inference_processes",
+         "Shutdown helper. Sends stop signals to worker processes and terminates any that do not exit."},
+        {"start_ai_threads",
+         "Startup helper. Starts background AI description threads."},
+    };
+    return notes;
+}
+
+std::string explain_component(std::string_view kind, std::string_view name, std::string_view source) {
+    for (const KnownComponentNote& note : known_component_notes())
+        if (note.name == name) return std::string(note.explanation);
+    if (kind == "class" && has(source, "nn.Module"))
+        return "Neural-network model class. It groups trainable layers and defines how input data moves through "
+               "them.";
+    if (name == "forward") return "Forward pass. This is the runtime data path used when the model receives input.";
+    if (name == "__init__")
+        return "Constructor. It prepares fields, layers, and configuration needed before the object is used.";
+    if (kind == "class") return "Class. It groups related state and behavior into a reusable component.";
+
+    std::string text = name == "main" ? std::string("Application entry point main coordinates startup and top-level execution")
+                                      : "Function " + std::string(name) + " is one isolated step in the program";
+    std::vector<std::string_view> phrases;
+    for (const PhraseRule& rule : kBehaviourPhrases)
+        if (phrases.size() < kMaxPhrases && phrase_matches(rule, source)) phrases.push_back(rule.phrase);
+    if (phrases.empty()) return text + ". Its name and callers show where it participates in the larger flow.";
+    text += ". It ";
+    for (size_t i = 0; i < phrases.size(); ++i) {
+        if (i > 0) text += i + 1 == phrases.size() ? ", and " : ", ";
+        text += phrases[i];
+    }
+    return text + ".";
+}
+
+std::string classify_stage(std::string_view kind, std::string_view name, std::string_view source) {
+    const std::string lower = ascii_lower(name);
+    if (name == "main" || name == "__main__") return "Entry";
+    if (has_any(lower, {"write", "save", "clip", "convert", "display", "draw", "describe"})) return "Output";
+    if (has(source, "VideoWriter")) return "Output";
+    if (has(lower, "read")) return "Input";
+    if (has_any(lower, {"load", "fetch", "receive"}) || has(source, "VideoCapture")) return "Input";
+    if (has_any(lower, {"start", "stop", "worker", "monitor", "distribut", "signal"})) return "Infrastructure";
+    if (has(lower, "safe_put") || has_any(source, {"threading.Thread", "mp.Process"})) return "Infrastructure";
+    if (kind == "class" || has_any(lower, {"state", "manager", "update", "reset"})) return "State";
+    return "Processing";
+}
+
+std::vector<std::string> extract_inputs(std::string_view signature, std::string_view source) {
+    std::vector<std::string> inputs;
+    std::string_view parameters;
+    const size_t open = source.find('(');
+    if (open != std::string_view::npos) {
+        const size_t close = source.find(')', open + 1);
+        if (close != std::string_view::npos) parameters = source.substr(open + 1, close - open - 1);
+    }
+    // Line feeds count as spaces, which trimming removes anyway; pieces are split at commas.
+    size_t start = 0;
+    while (start <= parameters.size() && inputs.size() < kMaxInputs) {
+        size_t comma = parameters.find(',', start);
+        if (comma == std::string_view::npos) comma = parameters.size();
+        std::string piece(parameters.substr(start, comma - start));
+        std::replace(piece.begin(), piece.end(), '\n', ' ');
+        std::string_view name = trim_view(piece);
+        name = trim_view(name.substr(0, std::min(name.find('='), name.find(':'))));
+        while (!name.empty() && name.front() == '*') name.remove_prefix(1);
+        if (!name.empty() && name != "self" && name != "cls") inputs.emplace_back(name);
+        start = comma + 1;
+    }
+    if (inputs.empty() && has(signature, "()")) inputs.emplace_back("No arguments");
+    return inputs;
+}
+
+std::string describe_output(std::string_view source) {
+    if (has(source, "yield ")) return "A stream of values yielded to the caller";
+    if (has(source, "return ")) return "A computed value returned to the caller";
+    if (has(source, ".put(")) return "Work or results placed on a queue";
+    if (has_any(source, {"VideoWriter", "open("})) return "A file or media artifact";
+    return "No direct return value";
+}
+
+std::vector<std::string> list_side_effects(std::string_view source) {
+    std::vector<std::string> effects;
+    for (const SideEffectRule& rule : kSideEffects) {
+        bool found = false;
+        for (std::string_view text : rule.texts)
+            if (!text.empty() && has(source, text)) found = true;
+        if (found) effects.emplace_back(rule.effect);
+    }
+    if (effects.empty()) effects.emplace_back("No obvious external side effects");
+    return effects;
+}

@@ -1,0 +1,110 @@
+#include "analysis/components.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+
+#include "analysis/component_notes.h"
+#include "analysis/line_notes.h"
+#include "analysis/patterns.h"
+#include "cli/text.h"
+
+namespace {
+constexpr size_t kCallSlots = 40;
+constexpr std::array<std::string_view, 6> kNotCalls = {"if", "for", "def", "while", "class", "return"};
+}  // namespace
+
+int32_t indentation_width(std::string_view line) {
+    int64_t width = 0;
+    for (char c : line) {
+        if (c == ' ') {
+            width += 1;
+        } else if (c == '\t') {
+            width += 4;
+        } else {
+            break;
+        }
+    }
+    return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));  // saturates on absurd indentation
+}
+
+bool read_definition_header(std::string_view line, int32_t line_number, DefinitionHeader& header) {
+    std::optional<HeaderMatch> match = match_definition_header(line);
+    if (!match) return false;
+    header.kind = match->kind;
+    header.name = match->name;
+    header.signature = trim_whitespace(line);
+    header.start_line = line_number;
+    header.indent = indentation_width(line);
+    return true;
+}
+
+std::vector<DefinitionHeader> find_definition_headers(const std::vector<std::string_view>& lines) {
+    std::vector<DefinitionHeader> headers;
+    DefinitionHeader header;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (read_definition_header(lines[i], static_cast<int32_t>(i + 1), header)) headers.push_back(header);
+    return headers;
+}
+
+int32_t component_end_line(const std::vector<std::string_view>& lines, const DefinitionHeader& header) {
+    for (size_t i = static_cast<size_t>(header.start_line); i < lines.size(); ++i) {
+        std::string_view trimmed = trim_view(lines[i]);
+        if (trimmed.empty() || trimmed.front() == '#') continue;
+        if (indentation_width(lines[i]) <= header.indent) return static_cast<int32_t>(i);  // line i+1 ends it
+    }
+    return static_cast<int32_t>(lines.size());
+}
+
+std::string component_source(const std::vector<std::string_view>& lines, int32_t start_line, int32_t end_line) {
+    std::string source;
+    const size_t first = static_cast<size_t>(std::max(start_line, 1)) - 1;
+    const size_t last = std::min(static_cast<size_t>(std::max(end_line, 0)), lines.size());
+    size_t size = 0;
+    for (size_t i = first; i < last; ++i) size += lines[i].size() + 1;
+    source.reserve(size);
+    for (size_t i = first; i < last; ++i) {
+        source.append(lines[i]);
+        source.push_back('\n');
+    }
+    return source;
+}
+
+std::vector<std::string> collect_calls(std::string_view source, std::string_view own_name) {
+    std::vector<std::string> calls;
+    size_t pos = 0;
+    while (std::optional<CallMatch> call = find_call(source, pos)) {
+        pos = call->end;
+        if (std::find(kNotCalls.begin(), kNotCalls.end(), call->name) != kNotCalls.end()) continue;
+        if (std::find(calls.begin(), calls.end(), call->name) == calls.end()) calls.emplace_back(call->name);
+        if (calls.size() >= kCallSlots) break;
+    }
+    std::erase(calls, own_name);
+    return calls;
+}
+
+std::vector<Component> build_components(const std::vector<std::string_view>& lines,
+                                        const std::vector<DefinitionHeader>& headers) {
+    std::vector<Component> components;
+    components.reserve(headers.size());
+    for (const DefinitionHeader& header : headers) {
+        Component component;
+        component.kind = header.kind;
+        component.name = header.name;
+        component.start_line = header.start_line;
+        component.end_line = component_end_line(lines, header);
+        component.indent = header.indent;
+        component.signature = header.signature;
+        component.source = component_source(lines, component.start_line, component.end_line);
+        component.calls = collect_calls(component.source, component.name);
+        component.lines = build_line_notes(lines, component.start_line, component.end_line);
+        component.explanation = explain_component(component.kind, component.name, component.source);
+        component.stage = classify_stage(component.kind, component.name, component.source);
+        component.inputs = extract_inputs(component.signature, component.source);
+        component.output = describe_output(component.source);
+        component.side_effects = list_side_effects(component.source);
+        components.push_back(std::move(component));
+    }
+    return components;
+}

@@ -1,0 +1,110 @@
+#include "analysis/line_notes.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/text.h"
+
+namespace {
+enum class Test { StartsWith, Equals, Contains, ContainsBoth, LoopKeyword };
+
+struct LineRule {
+    Test test;
+    std::string_view text;
+    std::string_view second;  // the other text of a two-text rule
+    std::string_view explanation;
+};
+
+constexpr std::string_view kDependency = "Loads a dependency so later code can use its APIs.";
+constexpr std::string_view kBranch = "Checks a condition and runs this branch only when that condition is true.";
+
+// Tested in order against the trimmed line; the first match decides.
+constexpr std::array<LineRule, 41> kLineRules = {{
+    {Test::StartsWith, "import ", {}, kDependency},
+    {Test::StartsWith, "from ", {}, kDependency},
+    {Test::StartsWith, "if ", {}, kBranch},
+    {Test::StartsWith, "elif ", {}, kBranch},
+    {Test::Equals, "else:", {}, "Runs this fallback branch when the preceding conditions were false."},
+    {Test::StartsWith, "while ", {}, "Repeats the enclosed work while this condition remains true."},
+    {Test::Equals, "try:", {}, "Starts protected work that may fail at runtime."},
+    {Test::StartsWith, "except", {}, "Handles an error raised by the protected work."},
+    {Test::StartsWith, "finally", {}, "Runs cleanup whether the protected work succeeded or failed."},
+    {Test::StartsWith, "return", {}, "Returns control and an optional result to the caller."},
+    {Test::StartsWith, "raise ", {}, "Stops this path by raising an error for the caller to handle."},
+    {Test::StartsWith, "with ", {}, "Opens a managed resource and guarantees that it is cleaned up afterward."},
+    {Test::StartsWith, "await ", {}, "Waits for asynchronous work without blocking the entire program."},
+    {Test::Contains, "torch.device", {}, "Chooses the compute device, usually GPU when available and CPU otherwise."},
+    {Test::Contains, "cv2.setNumThreads", {},
+     "Limits OpenCV's internal thread usage. This can reduce CPU contention when other libraries also use "
+     "threads."},
+    {Test::Contains, "cv2.imread", {},
+     "Reads an image file from disk. If the path is wrong or the file is missing, OpenCV returns an empty "
+     "result."},
+    {Test::Contains, "torch.randn", {}, "Creates synthetic tensors used as sample input or labels."},
+    {Test::Contains, "torch.randint", {}, "Creates synthetic tensors used as sample input or labels."},
+    {Test::Contains, "TensorDataset", {}, "Bundles tensors into a dataset object."},
+    {Test::Contains, "DataLoader", {}, "Creates mini-batches and optionally shuffles data during training."},
+    {Test::Contains, "YOLO(", {}, "Loads a YOLO model for object detection."},
+    {Test::Contains, "cv2.VideoCapture", {}, "Opens the video stream so frames can be read."},
+    {Test::Contains, "threading.Thread", {}, "Starts a background thread for concurrent work."},
+    {Test::Contains, "mp.Process", {}, "Starts separate Python processes for parallel inference work."},
+    {Test::Contains, "multiprocessing", {}, "Starts separate Python processes for parallel inference work."},
+    {Test::Contains, "Queue", {}, "Creates a queue that passes work between producers and consumers."},
+    {Test::StartsWith, "class ", {}, "Defines a reusable object or model component."},
+    {Test::StartsWith, "def ", {}, "Defines a callable function or method."},
+    {Test::Contains, "nn.Linear", {}, "Adds a learnable linear layer to transform feature dimensions."},
+    {Test::Contains, "ReLU", {}, "Adds a non-linear activation so the model can learn non-linear patterns."},
+    {Test::Contains, "Sigmoid", {}, "Squashes output into a probability-like value."},
+    {Test::Contains, "BCELoss", {}, "Creates binary classification loss."},
+    {Test::Contains, "optim.", {}, "Creates an optimizer that updates model parameters."},
+    {Test::LoopKeyword, "for ", " for ", "Starts a repeated loop, often over epochs or batches."},
+    {Test::Contains, ".train()", {}, "Switches the model into training mode."},
+    {Test::Contains, "zero_grad", {}, "Clears old gradients before the next backward pass."},
+    {Test::Contains, "loss.backward", {}, "Computes gradients through backpropagation."},
+    {Test::Contains, "optimizer.step", {}, "Applies gradients to update trainable parameters."},
+    {Test::Contains, "print(", {}, "Reports runtime information to the terminal."},
+    {Test::Contains, "=", {}, "Computes and stores a value that later lines can use."},
+    {Test::ContainsBoth, "(", ")", "Calls another function or object to perform this step."},
+}};
+
+constexpr std::string_view kFallback = "Continues the function's current operation.";
+
+bool has(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+
+bool rule_matches(const LineRule& rule, std::string_view t) {
+    switch (rule.test) {
+        case Test::StartsWith:
+            return t.starts_with(rule.text);
+        case Test::Equals:
+            return t == rule.text;
+        case Test::Contains:
+            return has(t, rule.text);
+        case Test::ContainsBoth:
+            return has(t, rule.text) && has(t, rule.second);
+        case Test::LoopKeyword:
+            return t.starts_with(rule.text) || has(t, rule.second);
+    }
+    return false;
+}
+}  // namespace
+
+std::string_view explain_line(std::string_view line) {
+    const std::string_view t = trim_view(line);
+    if (t.empty() || t.front() == '#') return {};
+    for (const LineRule& rule : kLineRules)
+        if (rule_matches(rule, t)) return rule.explanation;
+    return kFallback;
+}
+
+std::vector<LineNote> build_line_notes(const std::vector<std::string_view>& lines, int32_t start_line,
+                                       int32_t end_line) {
+    std::vector<LineNote> notes;
+    const int64_t last = std::min<int64_t>(end_line, static_cast<int64_t>(lines.size()));
+    for (int64_t n = std::max<int32_t>(start_line, 1); n <= last; ++n) {
+        const std::string_view line = lines[static_cast<size_t>(n - 1)];
+        const std::string_view explanation = explain_line(line);
+        if (explanation.empty()) continue;
+        notes.push_back(LineNote{static_cast<int32_t>(n), std::string(trim_view(line)), std::string(explanation)});
+    }
+    return notes;
+}

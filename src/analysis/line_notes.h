@@ -1,0 +1,14 @@
+#pragma once
+// One plain-English sentence for each meaningful source line of a component.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "analysis/records.h"
+
+// The line's sentence; empty for a blank line or a comment line.
+std::string_view explain_line(std::string_view line);
+
+// Notes for lines start_line..end_line (1-based, clipped to the file) that have a sentence.
+std::vector<LineNote> build_line_notes(const std::vector<std::string_view>& lines, int32_t start_line,
+                                       int32_t end_line);

@@ -1,0 +1,105 @@
+#include "analysis/patterns.h"
+
+namespace {
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_dotted_name_char(char c) { return is_identifier_char(c) || c == '.'; }
+
+size_t skip_spaces(std::string_view text, size_t pos) {
+    while (pos < text.size() && is_pattern_space(text[pos])) ++pos;
+    return pos;
+}
+
+size_t skip_non_spaces(std::string_view text, size_t pos) {
+    while (pos < text.size() && !is_pattern_space(text[pos])) ++pos;
+    return pos;
+}
+
+bool keyword_at(std::string_view text, size_t pos, std::string_view keyword) {
+    return text.substr(pos, keyword.size()) == keyword;
+}
+
+// The tail shared by both import forms: at least one whitespace byte, then at least
+// one byte that is no line break, as many as possible. `pos` is just after the
+// keyword; gives the end of the statement, or npos when the tail is missing.
+size_t import_tail_end(std::string_view line, size_t pos) {
+    const size_t spaces_end = skip_spaces(line, pos);
+    if (spaces_end == pos) return std::string_view::npos;
+    if (spaces_end < line.size()) {
+        // The first non-space byte starts the text, which runs to the next carriage return.
+        size_t end = line.find('\r', spaces_end);
+        return end == std::string_view::npos ? line.size() : end;
+    }
+    // Only whitespace is left: one of its bytes, if not a carriage return and not the
+    // first one, has to serve as the text, which then ends at the byte after it.
+    for (size_t last = spaces_end; last-- > pos + 1;)
+        if (line[last] != '\r' && line[last] != '\n') return last + 1;
+    return std::string_view::npos;
+}
+}  // namespace
+
+bool is_pattern_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool is_identifier_start(char c) { return is_letter(c) || c == '_'; }
+bool is_identifier_char(char c) { return is_identifier_start(c) || is_digit(c); }
+
+std::optional<std::string_view> match_import_statement(std::string_view line) {
+    const size_t start = skip_spaces(line, 0);
+    if (keyword_at(line, start, "import")) {
+        const size_t end = import_tail_end(line, start + 6);
+        if (end != std::string_view::npos) return line.substr(start, end - start);
+    }
+    if (!keyword_at(line, start, "from")) return std::nullopt;
+    size_t pos = start + 4;
+    size_t next = skip_spaces(line, pos);
+    if (next == pos) return std::nullopt;
+    pos = next;
+    next = skip_non_spaces(line, pos);  // the module
+    if (next == pos) return std::nullopt;
+    pos = next;
+    next = skip_spaces(line, pos);
+    if (next == pos || !keyword_at(line, next, "import")) return std::nullopt;
+    const size_t end = import_tail_end(line, next + 6);
+    if (end == std::string_view::npos) return std::nullopt;
+    return line.substr(start, end - start);
+}
+
+std::optional<HeaderMatch> match_definition_header(std::string_view line) {
+    const size_t start = skip_spaces(line, 0);
+    for (std::string_view keyword : {std::string_view("class"), std::string_view("def"), std::string_view("struct")}) {
+        if (!keyword_at(line, start, keyword)) continue;
+        const size_t name_start = skip_spaces(line, start + keyword.size());
+        if (name_start == start + keyword.size()) return std::nullopt;
+        if (name_start >= line.size() || !is_identifier_start(line[name_start])) return std::nullopt;
+        size_t name_end = name_start + 1;
+        while (name_end < line.size() && is_identifier_char(line[name_end])) ++name_end;
+        return HeaderMatch{line.substr(start, keyword.size()), line.substr(name_start, name_end - name_start)};
+    }
+    return std::nullopt;
+}
+
+std::optional<CallMatch> find_call(std::string_view text, size_t from) {
+    size_t pos = from;
+    while (pos < text.size()) {
+        if (!is_dotted_name_char(text[pos])) {
+            ++pos;
+            continue;
+        }
+        // Every start inside one run of name bytes reaches the same end, so the
+        // run is judged once, from its first letter or underscore.
+        size_t run_end = pos;
+        size_t name_start = std::string_view::npos;
+        while (run_end < text.size() && is_dotted_name_char(text[run_end])) {
+            if (name_start == std::string_view::npos && is_identifier_start(text[run_end])) name_start = run_end;
+            ++run_end;
+        }
+        if (name_start != std::string_view::npos) {
+            const size_t paren = skip_spaces(text, run_end);
+            if (paren < text.size() && text[paren] == '(')
+                return CallMatch{text.substr(name_start, run_end - name_start), paren + 1};
+        }
+        pos = run_end;
+    }
+    return std::nullopt;
+}
