@@ -96,3 +96,60 @@ class KembTestCase(unittest.TestCase):
         env = dict(self.env)
         env["PATH"] = path
         return env
+
+
+# --- Python packaging fixtures ---------------------------------------------
+def manifest_json(name="proj", python="", packages=()):
+    """kemb.json in kemb's own layout; `packages` is a sequence of (name, version)."""
+    lines = ["{", f'  "name": "{name}",', f'  "python": "{python}",', '  "packages": [']
+    for i, (n, v) in enumerate(packages):
+        comma = "," if i + 1 < len(packages) else ""
+        lines.append(f'    {{ "name": "{n}", "version": "{v}" }}{comma}')
+    lines += ["  ]", "}"]
+    return "\n".join(lines) + "\n"
+
+
+def build_wheel(directory, name, version, files):
+    """Writes a minimal pure-Python wheel `name-version-py3-none-any.whl` into `directory`
+    holding `files` ({path inside the wheel: text}) and its dist-info, so pip can install it
+    offline with PIP_NO_INDEX=1 and PIP_FIND_LINKS=directory."""
+    import base64
+    import hashlib
+    import zipfile
+
+    dist_info = f"{name}-{version}.dist-info"
+    entries = dict(files)
+    entries[f"{dist_info}/METADATA"] = f"Metadata-Version: 2.1\nName: {name}\nVersion: {version}\n"
+    entries[f"{dist_info}/WHEEL"] = ("Wheel-Version: 1.0\nGenerator: kemb-tests\n"
+                                     "Root-Is-Purelib: true\nTag: py3-none-any\n")
+    record = []
+    for path, text in entries.items():
+        data = text.encode()
+        digest = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
+        record.append(f"{path},sha256={digest},{len(data)}")
+    record.append(f"{dist_info}/RECORD,,")
+    entries[f"{dist_info}/RECORD"] = "\n".join(record) + "\n"
+    wheel = pathlib.Path(directory) / f"{name}-{version}-py3-none-any.whl"
+    with zipfile.ZipFile(wheel, "w") as z:
+        for path, text in entries.items():
+            z.writestr(path, text)
+    return wheel
+
+
+def offline_pip_env(env, wheel_dir):
+    """A copy of `env` in which pip installs only from `wheel_dir` and never reaches a network."""
+    env = dict(env)
+    env.update({"PIP_NO_INDEX": "1", "PIP_FIND_LINKS": str(wheel_dir),
+                "PIP_DISABLE_PIP_VERSION_CHECK": "1", "PIP_NO_INPUT": "1"})
+    return env
+
+
+def logging_script(name, log, body=""):
+    """A shell script that appends `name [arg1] [arg2] ...` to `log`, then runs `body`."""
+    return (f"#!/bin/sh\n"
+            f"{{ printf '%s' {shell_word(name)}; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; }}"
+            f" >> {shell_word(str(log))}\n{body}")
+
+
+def shell_word(text):
+    return "'" + text.replace("'", "'\\''") + "'"
