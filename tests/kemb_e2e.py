@@ -153,3 +153,53 @@ def logging_script(name, log, body=""):
 
 def shell_word(text):
     return "'" + text.replace("'", "'\\''") + "'"
+
+
+class FakeToolsCase(KembTestCase):
+    """Fake pyenv, interpreters and pip that log their arguments to `self.log`, one call a line."""
+
+    def setUp(self):
+        super().setUp()
+        self.log = self.tmp / "calls.log"
+        self.pip_status = self.tmp / "pip_status"  # the fake pip exits with this file's number
+        self.pip = self.tmp / "fake-pip"
+        self.pip.write_text(logging_script(
+            "pip", self.log, f'exit "$(cat {shell_word(str(self.pip_status))} 2>/dev/null || echo 0)"\n'))
+        self.pip.chmod(0o755)
+
+    def interpreter(self, name, venv_status=0):
+        """A fake interpreter whose `-m venv DIR` makes DIR/bin/pip (the fake pip)."""
+        return logging_script(name, self.log, (
+            'if [ "$1" = -m ] && [ "$2" = venv ]; then\n'
+            f'  mkdir -p "$3/bin" && cp {shell_word(str(self.pip))} "$3/bin/pip"\n'
+            f"  exit {venv_status}\n"
+            "fi\n"))
+
+    def pyenv(self, install_status=0, prefix=None):
+        """A fake pyenv; `prefix` is a directory that gets a fake bin/python, or None for no prefix."""
+        answer = ""
+        if prefix is not None:
+            (prefix / "bin").mkdir(parents=True, exist_ok=True)
+            python = prefix / "bin" / "python"
+            python.write_text(self.interpreter("python"))
+            python.chmod(0o755)
+            answer = f"echo {shell_word(str(prefix))}"
+        return logging_script("pyenv", self.log, (
+            'case "$1" in\n'
+            f"  install) exit {install_status};;\n"
+            f"  prefix) {answer or ':'};;\n"
+            "esac\n"))
+
+    def calls(self):
+        return self.log.read_text().splitlines() if self.log.exists() else []
+
+    def take_calls(self):
+        calls = self.calls()
+        self.log.unlink(missing_ok=True)
+        return calls
+
+    def run_kemb(self, path, *args):
+        return self.kemb(*args, env=self.env_with_path(path))
+
+    def start(self, **manifest):
+        self.write("kemb.json", manifest_json(**manifest))
