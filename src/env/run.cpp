@@ -1,6 +1,8 @@
 #include "env/run.h"
 
+#include <string>
 #include <system_error>
+#include <unordered_set>
 
 #include "cli/files.h"
 #include "cli/shell.h"
@@ -24,7 +26,7 @@ size_t skip_spaces(std::string_view text, size_t at) {
     return at;
 }
 
-// The identifier starting at `at`, which must be preceded by at least one space; empty otherwise.
+// The identifier that follows one or more spaces from `at` on; empty when there is none.
 std::string_view name_after_spaces(std::string_view text, size_t at) {
     const size_t start = skip_spaces(text, at);
     if (start == at || start >= text.size() || !is_name_start(text[start])) return {};
@@ -33,13 +35,11 @@ std::string_view name_after_spaces(std::string_view text, size_t at) {
     return text.substr(start, end - start);
 }
 
-// A package covers a distribution when it is recorded under that name or exports as it.
-// The export is compared without its pin, so a pinned cv2 covers `import cv2`.
-bool is_covered(const ProjectManifest& manifest, std::string_view distribution) {
-    for (const PackageSpec& package : manifest.packages) {
-        if (package.name == distribution || distribution_alias(package.name) == distribution) return true;
-    }
-    return false;
+// A package covers the name it is recorded under and the name it exports as. The export is
+// taken without its pin, so a pinned cv2 covers `import cv2`.
+void cover(std::unordered_set<std::string>& covered, std::string_view name) {
+    covered.emplace(name);
+    covered.emplace(distribution_alias(name));
 }
 
 // The script's text when it is a readable regular file; empty otherwise (the interpreter
@@ -73,11 +73,15 @@ std::string_view imported_module(std::string_view line) {
 }
 
 void add_imported_packages(ProjectManifest& manifest, std::string_view script) {
+    std::unordered_set<std::string> covered;
+    for (const PackageSpec& package : manifest.packages) cover(covered, package.name);
     for (std::string_view line : split_lines(script)) {
         const std::string_view module = imported_module(line);
         if (module.empty() || is_standard_library_module(module)) continue;
         const std::string_view distribution = distribution_for_import(module);
-        if (!is_covered(manifest, distribution)) manifest.packages.push_back({std::string(distribution), ""});
+        if (covered.count(std::string(distribution)) > 0) continue;
+        manifest.packages.push_back({std::string(distribution), ""});
+        cover(covered, distribution);
     }
 }
 
