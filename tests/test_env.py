@@ -159,15 +159,18 @@ class InstallTest(FakeToolsCase):
     @unittest.skipUnless(installed_pyenv_version(), "needs pyenv with an installed Python 3 version")
     def test_real_pyenv_version_is_recorded_then_used_for_the_venv(self):
         version = installed_pyenv_version()
+        # The tests' HOME is a fresh directory: keep pyenv looking at its real root.
+        env = dict(self.env, PYENV_ROOT=subprocess.run(["pyenv", "root"], stdout=subprocess.PIPE,
+                                                        text=True).stdout.strip())
         self.start()
-        r = self.kemb("python", version)
+        r = self.kemb("python", version, env=env)
         self.assertEqual((r.returncode, r.stderr), (0, b""))
         self.assertTrue(r.stdout.endswith(f"Project Python version set to {version}.\n".encode()), r.stdout)
         self.assertEqual(self.read("kemb.json"), manifest_json(python=version).encode())
         self.assertEqual(self.read(".python-version"), f"{version}\n".encode())
         self.assertFalse((self.root / ".venv").exists())
 
-        r = self.kemb("install", env=offline_pip_env(self.env, tempfile.mkdtemp(dir=self.tmp)))
+        r = self.kemb("install", env=offline_pip_env(env, tempfile.mkdtemp(dir=self.tmp)))
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertTrue(r.stdout.endswith(INSTALLED), r.stdout)
         self.assertNotIn(b"pyenv is not installed", r.stdout)
