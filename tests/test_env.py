@@ -34,6 +34,8 @@ def installed_pyenv_version():
 
 class InstallTest(FakeToolsCase):
     def test_pyenv_interpreter_makes_the_venv_and_pip_runs_every_time(self):
+        self.root = self.tmp / "it's a $dir"  # every path on the command lines is one word
+        self.root.mkdir()
         prefix = self.tmp / "py prefix"
         path = self.path_without("python3", scripts={"pyenv": self.pyenv(prefix=prefix)})
         self.start(python=ODD_VERSION, packages=[("cv2", "4.8"), ("numpy", "")])
