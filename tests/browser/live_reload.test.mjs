@@ -22,8 +22,11 @@ test('editing a tracked .py file reloads the page with the change; a Markdown ed
     const seen = watch(page);
 
     project.write('NOTES.md', '# Notes\n\nA longer note that kemb does not track.\n');
-    await page.waitForTimeout(WATCH_MS * 7);
-    assert.ok(seen.polls >= 3, `the page polls (${seen.polls} polls)`);
+    // Several polls answer after the edit, and none of them reloads.
+    const deadline = Date.now() + WATCH_MS * 40;
+    while (seen.polls < 4 && Date.now() < deadline) await page.waitForTimeout(50);
+    await page.waitForTimeout(WATCH_MS);
+    assert.ok(seen.polls >= 4, `the page polls (${seen.polls} polls)`);
     assert.equal(seen.loads, 0, 'a Markdown edit does not reload');
 
     const reloaded = page.waitForEvent('load', { timeout: WATCH_MS * 20 });
