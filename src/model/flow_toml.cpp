@@ -167,12 +167,38 @@ std::string toml_string_array(const std::vector<std::string>& list) {
     return out;
 }
 
+namespace {
+// The unescaped size of everything written, plus room for keys and escapes: one
+// allocation up front instead of a chain of growing copies of a large buffer.
+size_t size_hint(const std::vector<std::string>& list) {
+    size_t size = 16;
+    for (const std::string& item : list) size += item.size() + 4;
+    return size;
+}
+
+size_t size_hint(const ProjectModel& model) {
+    size_t size = 256 + model.name.size() + model.python.size();
+    for (const PackageSpec& package : model.packages) size += 64 + package.name.size() + package.version.size();
+    for (const FileInsight& file : model.files) {
+        if (file.imports.empty() && file.components.empty()) continue;
+        size += 128 + file.path.size() + file.role.size() + file.overview.size() + size_hint(file.imports) +
+                size_hint(file.insights) + size_hint(file.warnings);
+        for (const Component& component : file.components) {
+            size += 256 + component.kind.size() + component.name.size() + component.signature.size() +
+                    component.explanation.size() + component.stage.size() + size_hint(component.inputs) +
+                    component.output.size() + size_hint(component.side_effects) + size_hint(component.calls) +
+                    component.source.size() + component.source.size() / 8;
+            for (const LineNote& note : component.lines)
+                size += 80 + note.code.size() + note.explanation.size();
+        }
+    }
+    return size + size / 16;
+}
+}  // namespace
+
 std::string render_flow_model(const ProjectModel& model, std::string_view version) {
-    size_t estimate = 256;
-    for (const FileInsight& file : model.files)
-        if (!file.imports.empty() || !file.components.empty()) estimate += 512 + 3 * file.content.size();
     std::string out;
-    out.reserve(estimate);
+    out.reserve(size_hint(model) + version.size());
 
     out += "schema_version = 1\n";
     string_line(out, "project", model.name);

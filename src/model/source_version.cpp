@@ -46,13 +46,34 @@ bool is_tracked_name(const std::filesystem::path& file) {
     return name == "kemb.json" || name == "requirements.txt" || is_source_file(file);
 }
 
+// The file's path relative to the project, as relative_path gives it. The walk never
+// enters a linked directory, so every directory above an entry that is not itself a
+// link is a real one: resolving such an entry only resolves the root, and its relative
+// path is the part the walk appended to the root. Only links need resolving, which
+// spares two path resolutions per file on every poll.
+std::string entry_relative_path(const std::filesystem::directory_entry& entry, const std::filesystem::path& root) {
+    const std::string& full = entry.path().native();
+    const std::string& base = root.native();
+    std::error_code error;
+    if (!entry.is_symlink(error) && !error && full.size() > base.size() && full.starts_with(base)) {
+        std::string_view tail = std::string_view(full).substr(base.size());
+        if (!base.ends_with('/')) {
+            if (!tail.starts_with('/')) return relative_path(entry.path(), root).string();
+            tail.remove_prefix(1);
+        }
+        return std::string(tail);
+    }
+    return relative_path(entry.path(), root).string();
+}
+
 // Hash of "relative/path:content", the text that stands for one tracked file.
-uint64_t hash_entry(XXH3_state_t* state, const std::filesystem::path& file, const std::filesystem::path& root) {
-    const std::string relative = relative_path(file, root).string();
+uint64_t hash_entry(XXH3_state_t* state, const std::filesystem::directory_entry& entry,
+                    const std::filesystem::path& root) {
+    const std::string relative = entry_relative_path(entry, root);
     XXH3_64bits_reset(state);
     XXH3_64bits_update(state, relative.data(), relative.size());
     XXH3_64bits_update(state, ":", 1);
-    hash_file_content(state, file);
+    hash_file_content(state, entry.path());
     return XXH3_64bits_digest(state);
 }
 }  // namespace
@@ -71,7 +92,7 @@ std::string source_version(const std::filesystem::path& root) {
         if (is_skipped_path(entry.path().native()) || !is_tracked_name(entry.path())) continue;
         std::error_code status_error;
         if (!entry.is_regular_file(status_error)) continue;
-        const uint64_t v = hash_entry(state.get(), entry.path(), root);
+        const uint64_t v = hash_entry(state.get(), entry, root);
         h ^= (h << 6) + (h >> 2) + 0x9E3779B9u + v;
     }
     return std::to_string(h);

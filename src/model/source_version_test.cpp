@@ -74,6 +74,18 @@ TEST_F(SourceVersionTest, OneFileHashesItsPathColonContentThenCombines) {
     EXPECT_EQ(source_version(root), std::to_string(uint64_t{0x9E3779B9} + v));
 }
 
+TEST_F(SourceVersionTest, EverySpellingOfTheRootGivesTheSameVersion) {
+    make_baseline();
+    fs::create_symlink(root / "src" / "app.py", root / "native" / "app_link.py");
+    fs::create_symlink(root, tmp / "link");
+    const std::string expected = source_version(root);
+    for (const fs::path& spelling : {root / "", root / ".", root / "src" / "..", tmp / "link", tmp / "link" / "",
+                                     tmp / "." / "proj"}) {
+        SCOPED_TRACE(spelling.string());
+        EXPECT_EQ(source_version(spelling), expected);
+    }
+}
+
 TEST_F(SourceVersionTest, ChangesWhenATrackedFileChanges) {
     struct Case {
         const char* what;
