@@ -1,6 +1,7 @@
 #include "analysis/analyse_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,10 @@ std::optional<std::string> read_file_bytes(const fs::path& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string bytes;
+    struct stat info {};
+    // Room for the whole file and the line feed that may be added after it.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        bytes.reserve(static_cast<size_t>(info.st_size) + 1);
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -56,13 +61,16 @@ FileInsight analyse_file(const fs::path& root, const fs::path& file) {
     if (!is_source_file(file)) return insight;
 
     // One pass over the lines gathers the line findings and the definition headers.
+    std::vector<ScannedLine> scanned;
+    scanned.reserve(lines.size());
     std::vector<DefinitionHeader> headers;
-    DefinitionHeader header;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int32_t number = static_cast<int32_t>(std::min<size_t>(i + 1, INT32_MAX));
-        add_line_findings(insight, lines[i], number);
-        if (read_definition_header(lines[i], number, header)) headers.push_back(header);
+        scanned.push_back(scan_line(lines[i]));
+        add_line_findings(insight, lines[i], scanned.back(), number);
+        DefinitionHeader header;
+        if (read_definition_header(lines[i], number, header)) headers.push_back(std::move(header));
     }
-    insight.components = build_components(lines, headers);
+    insight.components = build_components(lines, scanned, headers);
     return insight;
 }

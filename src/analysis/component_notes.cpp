@@ -3,62 +3,92 @@
 #include <algorithm>
 #include <array>
 
+#include "analysis/line_texts.h"
 #include "cli/text.h"
 
 namespace {
-bool has(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
-
-bool has_any(std::string_view text, std::initializer_list<std::string_view> needles) {
-    return std::any_of(needles.begin(), needles.end(), [&](std::string_view n) { return has(text, n); });
-}
-
-// A phrase rule matches when the source holds any of its texts; `needs_queue`
-// additionally asks for the word "queue" somewhere.
-struct PhraseRule {
+// Each rule names the texts it looks for in the source; a rule matches when any of
+// them occurs, or, for `needs_all`, when all of them do.
+struct TextRule {
     std::array<std::string_view, 2> texts;
-    bool needs_queue;
-    std::string_view phrase;
+    bool needs_all;
+    std::string_view result;
 };
 
-constexpr std::array<PhraseRule, 11> kBehaviourPhrases = {{
+constexpr std::array<TextRule, 11> kBehaviourPhrases = {{
     {{"VideoCapture", ".read()"}, false, "reads input frames or records"},
-    {{".get(", {}}, true, "receives queued work"},
-    {{".put(", {}}, false, "passes its result to another stage through a queue"},
+    {{".get(", "queue"}, true, "receives queued work"},
+    {{".put("}, false, "passes its result to another stage through a queue"},
     {{"YOLO", "model("}, false, "runs model inference"},
-    {{"threading.Thread", {}}, false, "starts background threads"},
+    {{"threading.Thread"}, false, "starts background threads"},
     {{"mp.Process", "multiprocessing.Process"}, false, "starts worker processes"},
-    {{"while ", {}}, false, "keeps working in a loop until its stop condition is reached"},
-    {{"try:", {}}, false, "handles runtime failures so the surrounding pipeline can continue or shut down cleanly"},
+    {{"while "}, false, "keeps working in a loop until its stop condition is reached"},
+    {{"try:"}, false, "handles runtime failures so the surrounding pipeline can continue or shut down cleanly"},
     {{"open(", "VideoWriter"}, false, "writes an output artifact"},
     {{"print(", "logging."}, false, "reports runtime information"},
-    {{"return ", {}}, false, "returns the processed value to its caller"},
+    {{"return "}, false, "returns the processed value to its caller"},
 }};
 constexpr size_t kMaxPhrases = 4;
 
-bool phrase_matches(const PhraseRule& rule, std::string_view source) {
-    bool found = false;
-    for (std::string_view text : rule.texts)
-        if (!text.empty() && has(source, text)) found = true;
-    return found && (!rule.needs_queue || has(source, "queue"));
-}
-
-struct SideEffectRule {
-    std::array<std::string_view, 2> texts;
-    std::string_view effect;
-};
-
-constexpr std::array<SideEffectRule, 7> kSideEffects = {{
-    {{".put(", ".get("}, "Uses shared queues"},
-    {{"threading.Thread", {}}, "Starts threads"},
-    {{"mp.Process", {}}, "Starts processes"},
-    {{"VideoCapture", "requests."}, "Performs external I/O"},
-    {{"VideoWriter", "open("}, "Reads or writes files"},
-    {{"print(", "logging."}, "Writes logs"},
-    {{"global ", ".set()"}, "Changes shared state"},
+constexpr std::array<TextRule, 5> kOutputs = {{
+    {{"yield "}, false, "A stream of values yielded to the caller"},
+    {{"return "}, false, "A computed value returned to the caller"},
+    {{".put("}, false, "Work or results placed on a queue"},
+    {{"VideoWriter", "open("}, false, "A file or media artifact"},
 }};
+constexpr std::string_view kNoOutput = "No direct return value";
+
+constexpr std::array<TextRule, 7> kSideEffects = {{
+    {{".put(", ".get("}, false, "Uses shared queues"},
+    {{"threading.Thread"}, false, "Starts threads"},
+    {{"mp.Process"}, false, "Starts processes"},
+    {{"VideoCapture", "requests."}, false, "Performs external I/O"},
+    {{"VideoWriter", "open("}, false, "Reads or writes files"},
+    {{"print(", "logging."}, false, "Writes logs"},
+    {{"global ", ".set()"}, false, "Changes shared state"},
+}};
+constexpr std::string_view kNoSideEffects = "No obvious external side effects";
 
 constexpr size_t kMaxInputs = 8;
+
+LineTexts mask_of(const TextRule& rule) {
+    LineTexts mask = 0;
+    for (std::string_view text : rule.texts)
+        if (!text.empty()) mask |= line_text_bit(text);
+    return mask;
+}
+
+template <size_t N>
+std::array<LineTexts, N> masks_of(const std::array<TextRule, N>& rules) {
+    std::array<LineTexts, N> masks{};
+    for (size_t i = 0; i < N; ++i) masks[i] = mask_of(rules[i]);
+    return masks;
+}
+
+bool rule_matches(const TextRule& rule, LineTexts mask, SourceTraits source) {
+    return rule.needs_all ? (source.found & mask) == mask : (source.found & mask) != 0;
+}
+
+bool name_has_any(std::string_view lower_name, std::initializer_list<std::string_view> words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return lower_name.find(w) != std::string_view::npos; });
+}
+
+// The bits of the texts that the stage and explanation rules test one by one.
+struct NamedTexts {
+    LineTexts nn_module = line_text_bit("nn.Module");
+    LineTexts video_writer = line_text_bit("VideoWriter");
+    LineTexts video_capture = line_text_bit("VideoCapture");
+    LineTexts threads_or_processes = line_text_bit("threading.Thread") | line_text_bit("mp.Process");
+};
+
+const NamedTexts& named() {
+    static const NamedTexts texts;
+    return texts;
+}
 }  // namespace
+
+SourceTraits source_traits(std::string_view text) { return {find_line_texts(text)}; }
 
 const std::vector<KnownComponentNote>& known_component_notes() {
     static const std::vector<KnownComponentNote> notes = {
@@ -131,9 +161,13 @@ const std::vector<KnownComponentNote>& known_component_notes() {
 }
 
 std::string explain_component(std::string_view kind, std::string_view name, std::string_view source) {
+    return explain_component(kind, name, source_traits(source));
+}
+
+std::string explain_component(std::string_view kind, std::string_view name, SourceTraits source) {
     for (const KnownComponentNote& note : known_component_notes())
         if (note.name == name) return std::string(note.explanation);
-    if (kind == "class" && has(source, "nn.Module"))
+    if (kind == "class" && (source.found & named().nn_module) != 0)
         return "Neural-network model class. It groups trainable layers and defines how input data moves through "
                "them.";
     if (name == "forward") return "Forward pass. This is the runtime data path used when the model receives input.";
@@ -143,9 +177,10 @@ std::string explain_component(std::string_view kind, std::string_view name, std:
 
     std::string text = name == "main" ? std::string("Application entry point main coordinates startup and top-level execution")
                                       : "Function " + std::string(name) + " is one isolated step in the program";
+    static const auto masks = masks_of(kBehaviourPhrases);
     std::vector<std::string_view> phrases;
-    for (const PhraseRule& rule : kBehaviourPhrases)
-        if (phrases.size() < kMaxPhrases && phrase_matches(rule, source)) phrases.push_back(rule.phrase);
+    for (size_t i = 0; i < kBehaviourPhrases.size() && phrases.size() < kMaxPhrases; ++i)
+        if (rule_matches(kBehaviourPhrases[i], masks[i], source)) phrases.push_back(kBehaviourPhrases[i].result);
     if (phrases.empty()) return text + ". Its name and callers show where it participates in the larger flow.";
     text += ". It ";
     for (size_t i = 0; i < phrases.size(); ++i) {
@@ -156,15 +191,21 @@ std::string explain_component(std::string_view kind, std::string_view name, std:
 }
 
 std::string classify_stage(std::string_view kind, std::string_view name, std::string_view source) {
+    return classify_stage(kind, name, source_traits(source));
+}
+
+std::string classify_stage(std::string_view kind, std::string_view name, SourceTraits source) {
     const std::string lower = ascii_lower(name);
     if (name == "main" || name == "__main__") return "Entry";
-    if (has_any(lower, {"write", "save", "clip", "convert", "display", "draw", "describe"})) return "Output";
-    if (has(source, "VideoWriter")) return "Output";
-    if (has(lower, "read")) return "Input";
-    if (has_any(lower, {"load", "fetch", "receive"}) || has(source, "VideoCapture")) return "Input";
-    if (has_any(lower, {"start", "stop", "worker", "monitor", "distribut", "signal"})) return "Infrastructure";
-    if (has(lower, "safe_put") || has_any(source, {"threading.Thread", "mp.Process"})) return "Infrastructure";
-    if (kind == "class" || has_any(lower, {"state", "manager", "update", "reset"})) return "State";
+    if (name_has_any(lower, {"write", "save", "clip", "convert", "display", "draw", "describe"})) return "Output";
+    if ((source.found & named().video_writer) != 0) return "Output";
+    if (name_has_any(lower, {"read"})) return "Input";
+    if (name_has_any(lower, {"load", "fetch", "receive"}) || (source.found & named().video_capture) != 0)
+        return "Input";
+    if (name_has_any(lower, {"start", "stop", "worker", "monitor", "distribut", "signal"})) return "Infrastructure";
+    if (name_has_any(lower, {"safe_put"}) || (source.found & named().threads_or_processes) != 0)
+        return "Infrastructure";
+    if (kind == "class" || name_has_any(lower, {"state", "manager", "update", "reset"})) return "State";
     return "Processing";
 }
 
@@ -189,26 +230,26 @@ std::vector<std::string> extract_inputs(std::string_view signature, std::string_
         if (!name.empty() && name != "self" && name != "cls") inputs.emplace_back(name);
         start = comma + 1;
     }
-    if (inputs.empty() && has(signature, "()")) inputs.emplace_back("No arguments");
+    if (inputs.empty() && signature.find("()") != std::string_view::npos) inputs.emplace_back("No arguments");
     return inputs;
 }
 
-std::string describe_output(std::string_view source) {
-    if (has(source, "yield ")) return "A stream of values yielded to the caller";
-    if (has(source, "return ")) return "A computed value returned to the caller";
-    if (has(source, ".put(")) return "Work or results placed on a queue";
-    if (has_any(source, {"VideoWriter", "open("})) return "A file or media artifact";
-    return "No direct return value";
+std::string describe_output(std::string_view source) { return describe_output(source_traits(source)); }
+
+std::string describe_output(SourceTraits source) {
+    static const auto masks = masks_of(kOutputs);
+    for (size_t i = 0; i < kOutputs.size(); ++i)
+        if (rule_matches(kOutputs[i], masks[i], source)) return std::string(kOutputs[i].result);
+    return std::string(kNoOutput);
 }
 
-std::vector<std::string> list_side_effects(std::string_view source) {
+std::vector<std::string> list_side_effects(std::string_view source) { return list_side_effects(source_traits(source)); }
+
+std::vector<std::string> list_side_effects(SourceTraits source) {
+    static const auto masks = masks_of(kSideEffects);
     std::vector<std::string> effects;
-    for (const SideEffectRule& rule : kSideEffects) {
-        bool found = false;
-        for (std::string_view text : rule.texts)
-            if (!text.empty() && has(source, text)) found = true;
-        if (found) effects.emplace_back(rule.effect);
-    }
-    if (effects.empty()) effects.emplace_back("No obvious external side effects");
+    for (size_t i = 0; i < kSideEffects.size(); ++i)
+        if (rule_matches(kSideEffects[i], masks[i], source)) effects.emplace_back(kSideEffects[i].result);
+    if (effects.empty()) effects.emplace_back(kNoSideEffects);
     return effects;
 }

@@ -48,13 +48,25 @@ std::vector<DefinitionHeader> find_definition_headers(const std::vector<std::str
     return headers;
 }
 
-int32_t component_end_line(const std::vector<std::string_view>& lines, const DefinitionHeader& header) {
+namespace {
+template <typename TrimmedOf>
+int32_t end_line_of(const std::vector<std::string_view>& lines, const DefinitionHeader& header, TrimmedOf trimmed_of) {
     for (size_t i = static_cast<size_t>(header.start_line); i < lines.size(); ++i) {
-        std::string_view trimmed = trim_view(lines[i]);
+        const std::string_view trimmed = trimmed_of(i);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         if (indentation_width(lines[i]) <= header.indent) return static_cast<int32_t>(i);  // line i+1 ends it
     }
     return static_cast<int32_t>(lines.size());
+}
+
+int32_t component_end_line(const std::vector<std::string_view>& lines, const std::vector<ScannedLine>& scanned,
+                           const DefinitionHeader& header) {
+    return end_line_of(lines, header, [&](size_t i) { return scanned[i].trimmed; });
+}
+}  // namespace
+
+int32_t component_end_line(const std::vector<std::string_view>& lines, const DefinitionHeader& header) {
+    return end_line_of(lines, header, [&](size_t i) { return trim_view(lines[i]); });
 }
 
 std::string component_source(const std::vector<std::string_view>& lines, int32_t start_line, int32_t end_line) {
@@ -86,24 +98,61 @@ std::vector<std::string> collect_calls(std::string_view source, std::string_view
 
 std::vector<Component> build_components(const std::vector<std::string_view>& lines,
                                         const std::vector<DefinitionHeader>& headers) {
+    std::vector<ScannedLine> scanned;
+    if (!headers.empty()) {
+        scanned.reserve(lines.size());
+        for (std::string_view line : lines) scanned.push_back(scan_line(line));
+    }
+    return build_components(lines, scanned, headers);
+}
+
+std::vector<Component> build_components(const std::vector<std::string_view>& lines,
+                                        const std::vector<ScannedLine>& scanned,
+                                        const std::vector<DefinitionHeader>& headers) {
     std::vector<Component> components;
     components.reserve(headers.size());
+    // Nested components share lines: each line's sentence and texts are worked out once.
+    struct LineFacts {
+        bool known = false;
+        std::string_view explanation;
+        SourceTraits traits;
+    };
+    std::vector<LineFacts> facts(headers.empty() ? 0 : lines.size());
+    auto facts_of = [&](size_t i) -> const LineFacts& {
+        LineFacts& f = facts[i];
+        if (!f.known) {
+            f.explanation = explain_trimmed_line(scanned[i].trimmed, scanned[i].texts);
+            f.traits = {untrimmed_line_texts(lines[i], scanned[i].trimmed, scanned[i].texts)};
+            f.known = true;
+        }
+        return f;
+    };
     for (const DefinitionHeader& header : headers) {
         Component component;
         component.kind = header.kind;
         component.name = header.name;
         component.start_line = header.start_line;
-        component.end_line = component_end_line(lines, header);
+        component.end_line = component_end_line(lines, scanned, header);
         component.indent = header.indent;
         component.signature = header.signature;
         component.source = component_source(lines, component.start_line, component.end_line);
         component.calls = collect_calls(component.source, component.name);
-        component.lines = build_line_notes(lines, component.start_line, component.end_line);
-        component.explanation = explain_component(component.kind, component.name, component.source);
-        component.stage = classify_stage(component.kind, component.name, component.source);
+        SourceTraits traits;
+        const size_t first = static_cast<size_t>(component.start_line) - 1;
+        const size_t last = static_cast<size_t>(component.end_line);
+        component.lines.reserve(last - first);
+        for (size_t i = first; i < last; ++i) {
+            const LineFacts& f = facts_of(i);
+            traits = traits | f.traits;
+            if (!f.explanation.empty())
+                component.lines.push_back(
+                    LineNote{static_cast<int32_t>(i + 1), std::string(scanned[i].trimmed), std::string(f.explanation)});
+        }
+        component.explanation = explain_component(component.kind, component.name, traits);
+        component.stage = classify_stage(component.kind, component.name, traits);
         component.inputs = extract_inputs(component.signature, component.source);
-        component.output = describe_output(component.source);
-        component.side_effects = list_side_effects(component.source);
+        component.output = describe_output(traits);
+        component.side_effects = list_side_effects(traits);
         components.push_back(std::move(component));
     }
     return components;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/line_texts.h"
 #include "analysis/records.h"
 
 struct DefinitionHeader {
@@ -38,4 +39,8 @@ std::vector<std::string> collect_calls(std::string_view source, std::string_view
 // One finished component per header: range, source, calls, line notes, explanation,
 // stage and contract.
 std::vector<Component> build_components(const std::vector<std::string_view>& lines,
+                                        const std::vector<DefinitionHeader>& headers);
+// The same, for lines already scanned (`scanned[i]` belongs to `lines[i]`).
+std::vector<Component> build_components(const std::vector<std::string_view>& lines,
+                                        const std::vector<ScannedLine>& scanned,
                                         const std::vector<DefinitionHeader>& headers);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/line_texts.h"
 #include "analysis/patterns.h"
 #include "cli/text.h"
 
@@ -37,28 +38,55 @@ constexpr std::string_view kCredentialsWarning =
     "The default RTSP URL contains placeholder credentials. Put real secrets in environment variables, not "
     "committed source.";
 
-bool has(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+// The bits of the "contains" texts of the two tables.
+struct FindingBits {
+    std::array<LineTexts, kNotes.size()> notes{};
+    LineTexts imread = line_text_bit("cv2.imread");
+    LineTexts equals = line_text_bit("=");
+    LineTexts test_jpg = line_text_bit("test.jpg");
+    LineTexts credentials = line_text_bit("username:password");
+    FindingBits() {
+        for (size_t i = 0; i < kNotes.size(); ++i)
+            if (!kNotes[i].exact) notes[i] = line_text_bit(kNotes[i].text);
+    }
+};
+
+const FindingBits& bits() {
+    static const FindingBits built;
+    return built;
+}
+
+std::string_view note_for(std::string_view trimmed, LineTexts found) {
+    const FindingBits& b = bits();
+    for (size_t i = 0; i < kNotes.size(); ++i) {
+        const NoteRule& rule = kNotes[i];
+        if (rule.exact ? trimmed == rule.text : (found & b.notes[i]) != 0) return rule.note;
+    }
+    return {};
+}
+
+std::string_view warning_for(LineTexts found) {
+    const FindingBits& b = bits();
+    if ((found & b.imread) != 0 && (found & b.equals) == 0) return kIgnoredImageWarning;
+    if ((found & b.test_jpg) != 0) return kTestImageWarning;
+    if ((found & b.credentials) != 0) return kCredentialsWarning;
+    return {};
+}
 }  // namespace
 
-std::string_view statement_note(std::string_view trimmed) {
-    for (const NoteRule& rule : kNotes)
-        if (rule.exact ? trimmed == rule.text : has(trimmed, rule.text)) return rule.note;
-    return {};
-}
+std::string_view statement_note(std::string_view trimmed) { return note_for(trimmed, find_line_texts(trimmed)); }
 
-std::string_view statement_warning(std::string_view trimmed) {
-    if (has(trimmed, "cv2.imread") && !has(trimmed, "=")) return kIgnoredImageWarning;
-    if (has(trimmed, "test.jpg")) return kTestImageWarning;
-    if (has(trimmed, "username:password")) return kCredentialsWarning;
-    return {};
-}
+std::string_view statement_warning(std::string_view trimmed) { return warning_for(find_line_texts(trimmed)); }
 
 void add_line_findings(FileInsight& insight, std::string_view line, int32_t number) {
+    add_line_findings(insight, line, scan_line(line), number);
+}
+
+void add_line_findings(FileInsight& insight, std::string_view line, const ScannedLine& scanned, int32_t number) {
     if (std::optional<std::string_view> statement = match_import_statement(line))
         add_unique_limited(insight.imports, *statement, kImportLimit);
-    const std::string_view trimmed = trim_view(line);
-    const std::string_view note = statement_note(trimmed);
+    const std::string_view note = note_for(scanned.trimmed, scanned.texts);
     if (!note.empty())
         add_unique_limited(insight.insights, "Line " + std::to_string(number) + ": " + std::string(note), kInsightLimit);
-    add_unique_limited(insight.warnings, statement_warning(trimmed), kWarningLimit);
+    add_unique_limited(insight.warnings, warning_for(scanned.texts), kWarningLimit);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/line_texts.h"
 #include "analysis/records.h"
 
 inline constexpr size_t kImportLimit = 24;
@@ -18,3 +19,4 @@ std::string_view statement_warning(std::string_view trimmed);
 
 // Adds what line `number` contributes to imports, insights and warnings.
 void add_line_findings(FileInsight& insight, std::string_view line, int32_t number);
+void add_line_findings(FileInsight& insight, std::string_view line, const ScannedLine& scanned, int32_t number);

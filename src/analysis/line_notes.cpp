@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "analysis/patterns.h"
 #include "cli/text.h"
 
 namespace {
@@ -69,31 +70,55 @@ constexpr std::array<LineRule, 41> kLineRules = {{
 
 constexpr std::string_view kFallback = "Continues the function's current operation.";
 
-bool has(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+// The bits of each rule's "contains" texts.
+struct RuleBits {
+    std::array<LineTexts, kLineRules.size()> first{};
+    std::array<LineTexts, kLineRules.size()> second{};
+};
 
-bool rule_matches(const LineRule& rule, std::string_view t) {
+const RuleBits& rule_bits() {
+    static const RuleBits bits = [] {
+        RuleBits built;
+        for (size_t i = 0; i < kLineRules.size(); ++i) {
+            const LineRule& rule = kLineRules[i];
+            if (rule.test == Test::Contains || rule.test == Test::ContainsBoth) built.first[i] = line_text_bit(rule.text);
+            if (rule.test == Test::ContainsBoth || rule.test == Test::LoopKeyword)
+                built.second[i] = line_text_bit(rule.second);
+        }
+        return built;
+    }();
+    return bits;
+}
+
+bool rule_matches(size_t i, std::string_view t, LineTexts found) {
+    const LineRule& rule = kLineRules[i];
+    const RuleBits& bits = rule_bits();
     switch (rule.test) {
         case Test::StartsWith:
             return t.starts_with(rule.text);
         case Test::Equals:
             return t == rule.text;
         case Test::Contains:
-            return has(t, rule.text);
+            return (found & bits.first[i]) != 0;
         case Test::ContainsBoth:
-            return has(t, rule.text) && has(t, rule.second);
+            return (found & bits.first[i]) != 0 && (found & bits.second[i]) != 0;
         case Test::LoopKeyword:
-            return t.starts_with(rule.text) || has(t, rule.second);
+            return t.starts_with(rule.text) || (found & bits.second[i]) != 0;
     }
     return false;
 }
 }  // namespace
 
-std::string_view explain_line(std::string_view line) {
-    const std::string_view t = trim_view(line);
-    if (t.empty() || t.front() == '#') return {};
-    for (const LineRule& rule : kLineRules)
-        if (rule_matches(rule, t)) return rule.explanation;
+std::string_view explain_trimmed_line(std::string_view trimmed, LineTexts found) {
+    if (trimmed.empty() || trimmed.front() == '#') return {};
+    for (size_t i = 0; i < kLineRules.size(); ++i)
+        if (rule_matches(i, trimmed, found)) return kLineRules[i].explanation;
     return kFallback;
+}
+
+std::string_view explain_line(std::string_view line) {
+    const std::string_view trimmed = trim_view(line);
+    return explain_trimmed_line(trimmed, find_line_texts(trimmed));
 }
 
 std::vector<LineNote> build_line_notes(const std::vector<std::string_view>& lines, int32_t start_line,

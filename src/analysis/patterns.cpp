@@ -1,9 +1,24 @@
 #include "analysis/patterns.h"
 
+#include <bit>
+#include <stdexcept>
+
 namespace {
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_dotted_name_char(char c) { return is_identifier_char(c) || c == '.'; }
+constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Byte classes for the call scanner, looked up once per byte.
+enum : uint8_t { kNameByte = 1, kNameStart = 2 };
+constexpr std::array<uint8_t, 256> kNameClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        if (is_letter(ch) || ch == '_') classes[c] = kNameByte | kNameStart;
+        if (is_digit(ch) || ch == '.') classes[c] = kNameByte;
+    }
+    return classes;
+}();
+uint8_t name_class(char c) { return kNameClasses[static_cast<unsigned char>(c)]; }
 
 size_t skip_spaces(std::string_view text, size_t pos) {
     while (pos < text.size() && is_pattern_space(text[pos])) ++pos;
@@ -80,9 +95,10 @@ std::optional<HeaderMatch> match_definition_header(std::string_view line) {
 }
 
 std::optional<CallMatch> find_call(std::string_view text, size_t from) {
+    const size_t size = text.size();
     size_t pos = from;
-    while (pos < text.size()) {
-        if (!is_dotted_name_char(text[pos])) {
+    while (pos < size) {
+        if (name_class(text[pos]) == 0) {
             ++pos;
             continue;
         }
@@ -90,16 +106,61 @@ std::optional<CallMatch> find_call(std::string_view text, size_t from) {
         // run is judged once, from its first letter or underscore.
         size_t run_end = pos;
         size_t name_start = std::string_view::npos;
-        while (run_end < text.size() && is_dotted_name_char(text[run_end])) {
-            if (name_start == std::string_view::npos && is_identifier_start(text[run_end])) name_start = run_end;
-            ++run_end;
-        }
+        for (uint8_t cls; run_end < size && (cls = name_class(text[run_end])) != 0; ++run_end)
+            if ((cls & kNameStart) != 0 && name_start == std::string_view::npos) name_start = run_end;
         if (name_start != std::string_view::npos) {
             const size_t paren = skip_spaces(text, run_end);
-            if (paren < text.size() && text[paren] == '(')
+            if (paren < size && text[paren] == '(')
                 return CallMatch{text.substr(name_start, run_end - name_start), paren + 1};
         }
         pos = run_end;
     }
     return std::nullopt;
+}
+
+namespace {
+size_t pair_hash(unsigned char first, unsigned char second) { return (first * 67u + second) & 4095u; }
+}  // namespace
+
+NeedleSet make_needle_set(std::span<const std::string_view> needles) {
+    NeedleSet set;
+    if (needles.size() > set.needles.size()) throw std::logic_error("too many texts for one needle set");
+    for (std::string_view needle : needles) {
+        if (needle.empty()) throw std::logic_error("empty text in a needle set");
+        const uint64_t bit = uint64_t{1} << set.count;
+        const auto first = static_cast<unsigned char>(needle[0]);
+        if (needle.size() == 1)
+            set.single_byte[first] |= bit;
+        else
+            set.by_pair_hash[pair_hash(first, static_cast<unsigned char>(needle[1]))] |= bit;
+        set.needles[set.count++] = needle;
+    }
+    return set;
+}
+
+NeedleSet make_needle_set(std::initializer_list<std::string_view> needles) {
+    return make_needle_set(std::span<const std::string_view>(needles.begin(), needles.size()));
+}
+
+uint64_t find_needles(const NeedleSet& set, std::string_view text) {
+    const uint64_t all = set.count == 64 ? ~uint64_t{0} : (uint64_t{1} << set.count) - 1;
+    uint64_t found = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size; ++i) {
+        found |= set.single_byte[data[i]];
+        if (i + 1 == size) break;
+        uint64_t candidates = set.by_pair_hash[pair_hash(data[i], data[i + 1])] & ~found;
+        while (candidates != 0) {
+            const int k = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            const std::string_view needle = set.needles[static_cast<size_t>(k)];
+            if (needle.size() > size - i) continue;
+            size_t j = 0;
+            while (j < needle.size() && data[i + j] == static_cast<unsigned char>(needle[j])) ++j;
+            if (j == needle.size()) found |= uint64_t{1} << k;
+        }
+        if (found == all) break;
+    }
+    return found;
 }

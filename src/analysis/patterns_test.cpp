@@ -100,3 +100,23 @@ TEST(FindCall, LeftmostDottedNameBeforeAParenthesis) {
         EXPECT_EQ(names, c.names) << '[' << c.text << ']';
     }
 }
+
+TEST(NeedleSet, FindsEveryTextThatOccurs) {
+    const NeedleSet set = make_needle_set({"YOLO", "YOLO(", "=", "multiprocessing", "multiprocessing.Process", " for ", "aab"});
+    struct Case {
+        std::string_view text;
+        uint64_t found;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"YOLO", 0b0000001},
+        {"m = YOLO('x')", 0b0000111},
+        {"multiprocessing.Process(", 0b0011000},
+        {"multiprocessing.Proces", 0b0001000},
+        {"x for y", 0b0100000},
+        {"for y", 0},
+        {"aaab", 0b1000000},  // a failed start inside a repeated prefix
+        {"==", 0b0000100},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_needles(set, c.text), c.found) << '[' << c.text << ']';
+}
