@@ -41,7 +41,7 @@ int64_t tree_bytes(const fs::path& root) {
     return total;
 }
 
-void BM_ScanProject(benchmark::State& state) {
+void scan_tree(benchmark::State& state) {
     const fs::path root = bench_tree();
     const int64_t bytes = tree_bytes(root);
     size_t files = 0;
@@ -53,7 +53,14 @@ void BM_ScanProject(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["files"] = static_cast<double>(files);
 }
+
+// Repeated scans, as the dashboard server does them: memory freed by one scan is reused by the next.
+void BM_ScanProject(benchmark::State& state) { scan_tree(state); }
 BENCHMARK(BM_ScanProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One scan in a fresh process, as a single command does it (run it on its own to get that).
+void BM_ScanProjectFirstRun(benchmark::State& state) { scan_tree(state); }
+BENCHMARK(BM_ScanProjectFirstRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One long Python line, the worst case for a per-line matcher.
 void BM_AnalyseLongLine(benchmark::State& state) {
