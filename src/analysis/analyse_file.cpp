@@ -19,9 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 // The whole file as bytes, or nothing when it cannot be opened. A read error part
-// way through keeps what was read so far.
+// way through keeps what was read so far. Opening never waits: a file swapped for a
+// named pipe after the walk reads as empty instead of blocking the scan.
 std::optional<std::string> read_file_bytes(const fs::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     std::string bytes;
     struct stat info {};

@@ -1,6 +1,7 @@
 #include "analysis/analyse_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "analysis/test_tree.h"
 
@@ -37,6 +38,15 @@ TEST(AnalyseFile, UnreadableFileKeepsOnlyPathRoleAndOverview) {
     EXPECT_TRUE(insight.imports.empty());
     EXPECT_TRUE(insight.components.empty());
     EXPECT_FALSE(insight.has_conflict_markers);
+}
+
+TEST(AnalyseFile, NamedPipeDoesNotBlock) {
+    TestTree tree;
+    const std::filesystem::path pipe = tree.root() / "swapped.py";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    FileInsight insight = analyse_file(tree.root(), pipe);
+    EXPECT_EQ(insight.path, "swapped.py");
+    EXPECT_TRUE(insight.content.empty());
 }
 
 TEST(AnalyseFile, LargeFileCountsTheAddedLineFeed) {
