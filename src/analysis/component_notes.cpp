@@ -30,7 +30,7 @@ constexpr std::array<TextRule, 11> kBehaviourPhrases = {{
 }};
 constexpr size_t kMaxPhrases = 4;
 
-constexpr std::array<TextRule, 5> kOutputs = {{
+constexpr std::array<TextRule, 4> kOutputs = {{
     {{"yield "}, false, "A stream of values yielded to the caller"},
     {{"return "}, false, "A computed value returned to the caller"},
     {{".put("}, false, "Work or results placed on a queue"},
@@ -217,17 +217,19 @@ std::vector<std::string> extract_inputs(std::string_view signature, std::string_
         const size_t close = source.find(')', open + 1);
         if (close != std::string_view::npos) parameters = source.substr(open + 1, close - open - 1);
     }
-    // Line feeds count as spaces, which trimming removes anyway; pieces are split at commas.
+    // A parameter list may span lines: a line feed reads as a space. Trimming treats
+    // both alike, so only the line feeds left inside a name need replacing.
     size_t start = 0;
     while (start <= parameters.size() && inputs.size() < kMaxInputs) {
         size_t comma = parameters.find(',', start);
         if (comma == std::string_view::npos) comma = parameters.size();
-        std::string piece(parameters.substr(start, comma - start));
-        std::replace(piece.begin(), piece.end(), '\n', ' ');
-        std::string_view name = trim_view(piece);
+        std::string_view name = trim_view(parameters.substr(start, comma - start));
         name = trim_view(name.substr(0, std::min(name.find('='), name.find(':'))));
         while (!name.empty() && name.front() == '*') name.remove_prefix(1);
-        if (!name.empty() && name != "self" && name != "cls") inputs.emplace_back(name);
+        if (!name.empty() && name != "self" && name != "cls") {
+            std::string& input = inputs.emplace_back(name);
+            std::replace(input.begin(), input.end(), '\n', ' ');
+        }
         start = comma + 1;
     }
     if (inputs.empty() && signature.find("()") != std::string_view::npos) inputs.emplace_back("No arguments");
