@@ -39,6 +39,15 @@ std::optional<std::string> read_file_bytes(const fs::path& file) {
     ::close(fd);
     return bytes;
 }
+// The lines of a text whose every line ends with a line feed, in a list sized once.
+std::vector<std::string_view> content_lines(std::string_view content) {
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
+    size_t start = 0;
+    for (size_t end; (end = content.find('\n', start)) != std::string_view::npos; start = end + 1)
+        lines.push_back(content.substr(start, end - start));
+    return lines;
+}
 }  // namespace
 
 FileInsight analyse_file(const fs::path& root, const fs::path& file) {
@@ -56,22 +65,23 @@ FileInsight analyse_file(const fs::path& root, const fs::path& file) {
     // Every line, the last one included, ends with exactly one line feed.
     insight.content = std::move(*bytes);
     if (!insight.content.empty() && insight.content.back() != '\n') insight.content.push_back('\n');
-    const std::vector<std::string_view> lines = split_lines(insight.content);
+    const std::vector<std::string_view> lines = content_lines(insight.content);
 
     add_file_findings(insight, file_name, extension, lines.size());
     if (!is_source_file(file)) return insight;
 
     // One pass over the lines gathers the line findings and the definition headers.
-    std::vector<ScannedLine> scanned;
-    scanned.reserve(lines.size());
+    std::vector<LineTexts> texts;
+    texts.reserve(lines.size());
     std::vector<DefinitionHeader> headers;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int32_t number = static_cast<int32_t>(std::min<size_t>(i + 1, INT32_MAX));
-        scanned.push_back(scan_line(lines[i]));
-        add_line_findings(insight, lines[i], scanned.back(), number);
+        const ScannedLine scanned = scan_line(lines[i]);
+        texts.push_back(scanned.texts);
+        add_line_findings(insight, lines[i], scanned, number);
         DefinitionHeader header;
         if (read_definition_header(lines[i], number, header)) headers.push_back(std::move(header));
     }
-    insight.components = build_components(lines, scanned, headers);
+    insight.components = build_components(lines, texts, headers);
     return insight;
 }

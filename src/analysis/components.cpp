@@ -59,10 +59,6 @@ int32_t end_line_of(const std::vector<std::string_view>& lines, const Definition
     return static_cast<int32_t>(lines.size());
 }
 
-int32_t component_end_line(const std::vector<std::string_view>& lines, const std::vector<ScannedLine>& scanned,
-                           const DefinitionHeader& header) {
-    return end_line_of(lines, header, [&](size_t i) { return scanned[i].trimmed; });
-}
 }  // namespace
 
 int32_t component_end_line(const std::vector<std::string_view>& lines, const DefinitionHeader& header) {
@@ -98,16 +94,16 @@ std::vector<std::string> collect_calls(std::string_view source, std::string_view
 
 std::vector<Component> build_components(const std::vector<std::string_view>& lines,
                                         const std::vector<DefinitionHeader>& headers) {
-    std::vector<ScannedLine> scanned;
+    std::vector<LineTexts> texts;
     if (!headers.empty()) {
-        scanned.reserve(lines.size());
-        for (std::string_view line : lines) scanned.push_back(scan_line(line));
+        texts.reserve(lines.size());
+        for (std::string_view line : lines) texts.push_back(scan_line(line).texts);
     }
-    return build_components(lines, scanned, headers);
+    return build_components(lines, texts, headers);
 }
 
 std::vector<Component> build_components(const std::vector<std::string_view>& lines,
-                                        const std::vector<ScannedLine>& scanned,
+                                        const std::vector<LineTexts>& texts,
                                         const std::vector<DefinitionHeader>& headers) {
     std::vector<Component> components;
     components.reserve(headers.size());
@@ -121,8 +117,9 @@ std::vector<Component> build_components(const std::vector<std::string_view>& lin
     auto facts_of = [&](size_t i) -> const LineFacts& {
         LineFacts& f = facts[i];
         if (!f.known) {
-            f.explanation = explain_trimmed_line(scanned[i].trimmed, scanned[i].texts);
-            f.traits = {untrimmed_line_texts(lines[i], scanned[i].trimmed, scanned[i].texts)};
+            const std::string_view trimmed = trim_view(lines[i]);
+            f.explanation = explain_trimmed_line(trimmed, texts[i]);
+            f.traits = {untrimmed_line_texts(lines[i], trimmed, texts[i])};
             f.known = true;
         }
         return f;
@@ -132,7 +129,7 @@ std::vector<Component> build_components(const std::vector<std::string_view>& lin
         component.kind = header.kind;
         component.name = header.name;
         component.start_line = header.start_line;
-        component.end_line = component_end_line(lines, scanned, header);
+        component.end_line = component_end_line(lines, header);
         component.indent = header.indent;
         component.signature = header.signature;
         component.source = component_source(lines, component.start_line, component.end_line);
@@ -146,7 +143,7 @@ std::vector<Component> build_components(const std::vector<std::string_view>& lin
             traits = traits | f.traits;
             if (!f.explanation.empty())
                 component.lines.push_back(
-                    LineNote{static_cast<int32_t>(i + 1), std::string(scanned[i].trimmed), std::string(f.explanation)});
+                    LineNote{static_cast<int32_t>(i + 1), std::string(trim_view(lines[i])), std::string(f.explanation)});
         }
         component.explanation = explain_component(component.kind, component.name, traits);
         component.stage = classify_stage(component.kind, component.name, traits);

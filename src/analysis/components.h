@@ -40,7 +40,7 @@ std::vector<std::string> collect_calls(std::string_view source, std::string_view
 // stage and contract.
 std::vector<Component> build_components(const std::vector<std::string_view>& lines,
                                         const std::vector<DefinitionHeader>& headers);
-// The same, for lines already scanned (`scanned[i]` belongs to `lines[i]`).
+// The same, given the texts already found in each trimmed line (`texts[i]` belongs to `lines[i]`).
 std::vector<Component> build_components(const std::vector<std::string_view>& lines,
-                                        const std::vector<ScannedLine>& scanned,
+                                        const std::vector<LineTexts>& texts,
                                         const std::vector<DefinitionHeader>& headers);
