@@ -1,6 +1,5 @@
 """kemb track: start-up, options, routing, HTTP framing, and staying up through bad requests."""
-import os
-import re
+import shutil
 import socket
 import subprocess
 import time
@@ -85,7 +84,7 @@ class TrackCase(KembTestCase):
 
     def redirect_message(self, response):
         status, headers, body = self.parse(response)
-        self.assertEqual(status, 303, response)
+        self.assertEqual(status, 303, response[:300])
         self.assertEqual(headers["location"], "/")
         prefix = b'<!doctype html><meta http-equiv="refresh" content="1; url=/"><body>'
         self.assertTrue(body.startswith(prefix) and body.endswith(b"</body>"), body)
@@ -234,6 +233,23 @@ class NoWatchTest(TrackCase):
         self.assertIn(b"}, 700);\n});</script>", page)
 
 
+class PageScriptTest(TrackCase):
+    def test_script_parses_with_and_without_polling(self):
+        if shutil.which("node") is None:
+            self.skipTest("node is not installed")
+        self.make_project()
+        for args in [(), ("--no-watch",)]:
+            with self.subTest(args=args):
+                self.start(*args)
+                _, _, page = self.get("/")
+                script = page.split(b"<script>", 1)[1].split(b"</script>", 1)[0]
+                path = self.write("page-script.js", script)
+                r = subprocess.run(["node", "--check", str(path)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.server.kill()
+                self.server.wait()
+
+
 class BadRequestTest(TrackCase):
     """No request ends the server: each failure answers with a status and a plain-text reason."""
 
@@ -244,7 +260,7 @@ class BadRequestTest(TrackCase):
 
     def assert_error(self, response, status, text, still_serving=True):
         got_status, headers, body = self.parse(response)
-        self.assertEqual(got_status, status, response)
+        self.assertEqual(got_status, status, response[:300])
         self.assertEqual(headers["content-type"], "text/plain; charset=utf-8")
         self.assertIn(text, body)
         if still_serving:
