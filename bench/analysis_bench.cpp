@@ -2,7 +2,9 @@
 // synthetic tree and reports its throughput in bytes per second.
 //
 // The tree comes from KEMB_BENCH_TREE when set; otherwise make_project.py (next to
-// this file) writes a fresh one into a temporary directory.
+// this file) writes one into the temporary directory, kept for later runs (delete
+// kemb-analysis-bench-tree there to get a fresh one). bench/compare_ctags.sh runs this
+// against ctags on a new tree.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
