@@ -27,7 +27,8 @@ struct ReadDescriptor {
 
 // Feeds the whole file into the hash without holding it in memory.
 void hash_file_content(XXH3_state_t* state, const std::filesystem::path& file) {
-    ReadDescriptor input{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    // O_NONBLOCK: a file swapped for a named pipe after the walk looked at it must not stall a poll.
+    ReadDescriptor input{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (input.fd < 0) throw std::runtime_error("Could not read " + file.string());
     char buffer[65536];
     for (;;) {
