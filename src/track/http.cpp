@@ -38,8 +38,8 @@ size_t find_ignoring_case(std::string_view text, std::string_view needle, size_t
 
 enum class Received { data, closed, timed_out };
 
-// One receive into `out`, waiting at most until `deadline`.
-Received receive_some(int fd, std::string& out, size_t size, Clock::time_point deadline) {
+// One receive of at most 4096 bytes appended to `out`, waiting at most until `deadline`.
+Received receive_some(int fd, std::string& out, Clock::time_point deadline) {
     char buffer[receive_size];
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -49,7 +49,7 @@ Received receive_some(int fd, std::string& out, size_t size, Clock::time_point d
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) return Received::timed_out;
         if (ready < 0) return Received::closed;
-        ssize_t got = ::recv(fd, buffer, size < receive_size ? size : receive_size, 0);
+        ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return Received::closed;
         out.append(buffer, static_cast<size_t>(got));
@@ -159,7 +159,7 @@ HttpRequest parse_request(std::string raw) {
 HttpRequest read_request(int socket_fd, std::chrono::milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
     std::string raw;
-    Received first = receive_some(socket_fd, raw, receive_size, deadline);
+    Received first = receive_some(socket_fd, raw, deadline);
     if (first == Received::timed_out) {
         HttpRequest request;
         request.refusal_status = 408;
@@ -179,7 +179,7 @@ HttpRequest read_request(int socket_fd, std::chrono::milliseconds limit) {
     const size_t wanted = blank + blank_line.size() + static_cast<size_t>(*length);
     Received last = Received::data;
     while (raw.size() < wanted && last == Received::data)
-        last = receive_some(socket_fd, raw, wanted - raw.size(), deadline);
+        last = receive_some(socket_fd, raw, deadline);
     HttpRequest request = parse_request(std::move(raw));
     if (last == Received::timed_out) {
         request.refusal_status = 408;

@@ -67,15 +67,15 @@ TEST(ReadRequest, ReadsABodyThatArrivesInLaterPackets) {
     connection.send("POST /file/save HTTP/1.1\r\ncontent-length: 10\r\n\r\npath");
     std::thread client([&] {
         std::this_thread::sleep_for(50ms);
-        connection.send("=a&con");
+        connection.send("=a&c");
         std::this_thread::sleep_for(50ms);
-        connection.send("x");  // past the announced length: kept, not cut
+        connection.send("ontent");  // runs past the announced length: kept, not cut
     });
     HttpRequest request = read_request(connection.server(), 5s);
     client.join();
     EXPECT_EQ(request.refusal_status, 0);
     EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.body.substr(0, 10), "path=a&con");
+    EXPECT_EQ(request.body, "path=a&content");
 }
 
 TEST(ReadRequest, KeepsOnlyTheFirstReceiveWhenTheHeadIsIncomplete) {
