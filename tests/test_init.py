@@ -74,6 +74,14 @@ class InitTest(KembTestCase):
         self.assertEqual(self.read("requirements.txt"), b"")
         self.assertEqual(self.read("main.py"), own)
 
+    def test_a_dangling_main_py_link_is_not_written_through(self):
+        outside = self.tmp / "elsewhere.py"
+        (self.root / "main.py").symlink_to(outside)
+        r = self.kemb("init")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue((self.root / "main.py").is_symlink())
+        self.assertFalse(outside.exists())
+
     def test_without_python3_the_version_is_empty(self):
         env = self.env_with_path(self.path_without("python3"))
         r = self.kemb("init", env=env)
