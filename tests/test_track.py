@@ -305,6 +305,18 @@ class BadRequestTest(TrackCase):
         silent.settimeout(5)
         self.assertEqual(silent.recv(100), b"")
 
+    def test_client_that_stops_reading_is_dropped(self):
+        line = "    x = '" + "a" * 70 + "'\n"
+        self.write("big.py", "def big():\n" + line * 60000)
+        stalled = socket.socket()
+        self.addCleanup(stalled.close)
+        stalled.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        stalled.connect(("127.0.0.1", self.port))
+        stalled.sendall(f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{self.port}\r\n\r\n".encode())
+        started = time.monotonic()
+        self.assert_serving()
+        self.assertLess(time.monotonic() - started, 25)
+
     def test_foreign_host_names_are_refused(self):
         for host in ["evil.example", "evil.example:%d" % self.port, "localhost.evil.example"]:
             with self.subTest(host=host):

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,12 +24,22 @@ void print_error(const std::string& line) {
     std::fflush(stderr);
 }
 
+// Sends every byte; gives up when the client takes no data for 10 seconds, so a client that
+// stops reading cannot hold the only thread.
 void send_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<size_t>(sent));
+            continue;
+        }
         if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(sent));
+        if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
+        pollfd waiting{fd, POLLOUT, 0};
+        int ready = 0;
+        do ready = ::poll(&waiting, 1, 10000);
+        while (ready < 0 && errno == EINTR);
+        if (ready <= 0) return;
     }
 }
 
