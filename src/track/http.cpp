@@ -84,6 +84,7 @@ bool is_ip_literal_or_localhost(std::string_view host_header) {
     const Authority authority = split_authority(host_header);
     const std::string& host = authority.host;
     if (host.empty() || host == "localhost") return true;
+    if (host.find('\0') != std::string::npos) return false;
     unsigned char address[16];
     if (host.front() == '[' && host.back() == ']' && host.size() > 2)
         return ::inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), address) == 1;

@@ -153,6 +153,7 @@ TEST(SenderRefusal, GuardsAgainstRebindingAndCrossSitePosts) {
         {"GET", "Host: evil.example:8000", true, true},
         {"GET", "Host: localhost.evil.example", true, true},
         {"GET", "host: 127.0.0.1.nip.io", true, true},
+        {"GET", std::string("Host: 127.0.0.1\0.evil.example", 29), true, true},
         {"GET", "Host: evil.example:8000", false, false},
         {"GET", "Host: 127.0.0.1:8000\r\nOrigin: http://evil.example", true, false},
         {"POST", "Host: 127.0.0.1:8000", true, false},
