@@ -19,12 +19,15 @@ class TrackCase(KembTestCase):
         for rel, text in (files or {}).items():
             self.write(rel, text)
 
-    def start(self, *args, env=None, host="127.0.0.1"):
+    def start(self, *args, env=None):
         self.port = free_port()
-        self.host = host
-        proc = subprocess.Popen([KEMB, "track", "--port", str(self.port), *args], cwd=self.root,
-                                env=env or self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                stdin=subprocess.DEVNULL)
+        # The server's terminal output (git's notes for commits and saves) goes to a file, so
+        # that no pipe can fill up and stall it.
+        errors = self.tmp / f"server-{self.port}.err"
+        with open(errors, "wb") as stderr:
+            proc = subprocess.Popen([KEMB, "track", "--port", str(self.port), *args], cwd=self.root,
+                                    env=env or self.env, stdout=subprocess.PIPE, stderr=stderr,
+                                    stdin=subprocess.DEVNULL)
         self.server = proc
 
         def stop():
@@ -32,11 +35,10 @@ class TrackCase(KembTestCase):
                 proc.kill()
             proc.wait()
             proc.stdout.close()
-            proc.stderr.close()
         self.addCleanup(stop)
         self.banner = proc.stdout.readline() + proc.stdout.readline()
         if proc.poll() is not None:
-            self.fail(proc.stderr.read().decode())
+            self.fail(errors.read_text())
         return proc
 
     def exchange(self, data, timeout=60):
@@ -137,9 +139,12 @@ class StartupTest(TrackCase):
                 self.skipTest("port 8000 is busy")
         self.make_project()
         proc = subprocess.Popen([KEMB, "track"], cwd=self.root, env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL)
+                                stderr=subprocess.PIPE)
         try:
-            self.assertEqual(proc.stdout.readline() + proc.stdout.readline(),
+            banner = proc.stdout.readline() + proc.stdout.readline()
+            if not banner and b"Could not bind to port 8000" in proc.stderr.read():
+                self.skipTest("port 8000 was taken meanwhile")
+            self.assertEqual(banner,
                              b"kemb track is running at http://127.0.0.1:8000\nPress Ctrl+C to stop.\n")
             with socket.create_connection(("127.0.0.1", 8000), timeout=30) as s:
                 s.sendall(b"GET /api/version HTTP/1.1\r\n\r\n")
@@ -148,6 +153,7 @@ class StartupTest(TrackCase):
             proc.kill()
             proc.wait()
             proc.stdout.close()
+            proc.stderr.close()
 
     def test_all_interfaces_are_shown_as_localhost(self):
         self.make_project()
