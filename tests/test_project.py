@@ -3,18 +3,9 @@ import json
 import os
 import unittest
 
-from kemb_e2e import KembTestCase
+from kemb_e2e import KembTestCase, manifest_json as manifest_text
 
 NO_MANIFEST = b"No kemb.json found. Run 'kemb init' first.\n"
-
-
-def manifest_text(name="proj", python="", packages=()):
-    lines = ["{", f'  "name": "{name}",', f'  "python": "{python}",', '  "packages": [']
-    for i, (n, v) in enumerate(packages):
-        comma = "," if i + 1 < len(packages) else ""
-        lines.append(f'    {{ "name": "{n}", "version": "{v}" }}{comma}')
-    lines += ["  ]", "}"]
-    return "\n".join(lines) + "\n"
 
 
 class ProjectCommandsTest(KembTestCase):
