@@ -1,0 +1,5 @@
+class A:
+	def f(self, x):
+		return g(x)
+<<<<<<< HEAD
+import os
