@@ -63,8 +63,8 @@ FileInsight analyse_file(const fs::path& root, const fs::path& file) {
         return insight;
     }
     // Every line, the last one included, ends with exactly one line feed.
-    insight.content = std::move(*bytes);
-    if (!insight.content.empty() && insight.content.back() != '\n') insight.content.push_back('\n');
+    if (!bytes->empty() && bytes->back() != '\n') bytes->push_back('\n');
+    insight.content = SharedText(std::move(*bytes));
     const std::vector<std::string_view> lines = content_lines(insight.content);
 
     add_file_findings(insight, file_name, extension, lines.size());
@@ -82,6 +82,6 @@ FileInsight analyse_file(const fs::path& root, const fs::path& file) {
         DefinitionHeader header;
         if (read_definition_header(lines[i], number, header)) headers.push_back(std::move(header));
     }
-    insight.components = build_components(lines, texts, headers);
+    insight.components = build_components(insight.content, lines, texts, headers);
     return insight;
 }

@@ -94,15 +94,23 @@ std::vector<std::string> collect_calls(std::string_view source, std::string_view
 
 std::vector<Component> build_components(const std::vector<std::string_view>& lines,
                                         const std::vector<DefinitionHeader>& headers) {
+    // The lines may come from anywhere: gather them into one text that the components can share.
+    const int32_t line_count = static_cast<int32_t>(std::min<size_t>(lines.size(), INT32_MAX));
+    const SharedText content(component_source(lines, 1, line_count));
+    std::vector<std::string_view> own_lines;
     std::vector<LineTexts> texts;
-    if (!headers.empty()) {
-        texts.reserve(lines.size());
-        for (std::string_view line : lines) texts.push_back(scan_line(line).texts);
+    own_lines.reserve(lines.size());
+    texts.reserve(lines.size());
+    size_t start = 0;
+    for (std::string_view line : lines) {
+        own_lines.push_back(content.view().substr(start, line.size()));
+        texts.push_back(scan_line(own_lines.back()).texts);
+        start += line.size() + 1;
     }
-    return build_components(lines, texts, headers);
+    return build_components(content, own_lines, texts, headers);
 }
 
-std::vector<Component> build_components(const std::vector<std::string_view>& lines,
+std::vector<Component> build_components(const SharedText& content, const std::vector<std::string_view>& lines,
                                         const std::vector<LineTexts>& texts,
                                         const std::vector<DefinitionHeader>& headers) {
     std::vector<Component> components;
@@ -132,18 +140,21 @@ std::vector<Component> build_components(const std::vector<std::string_view>& lin
         component.end_line = component_end_line(lines, header);
         component.indent = header.indent;
         component.signature = header.signature;
-        component.source = component_source(lines, component.start_line, component.end_line);
-        component.calls = collect_calls(component.source, component.name);
-        SourceTraits traits;
         const size_t first = static_cast<size_t>(component.start_line) - 1;
         const size_t last = static_cast<size_t>(component.end_line);
+        // Every line is followed by its line feed in `content`, so the lines of a component are one piece of it.
+        const char* const source_begin = lines[first].data();
+        const char* const source_end = lines[last - 1].data() + lines[last - 1].size() + 1;
+        component.source = content.piece({source_begin, static_cast<size_t>(source_end - source_begin)});
+        component.calls = collect_calls(component.source, component.name);
+        SourceTraits traits;
         component.lines.reserve(last - first);
         for (size_t i = first; i < last; ++i) {
             const LineFacts& f = facts_of(i);
             traits = traits | f.traits;
             if (!f.explanation.empty())
-                component.lines.push_back(
-                    LineNote{static_cast<int32_t>(i + 1), std::string(trim_view(lines[i])), std::string(f.explanation)});
+                component.lines.push_back(LineNote{static_cast<int32_t>(i + 1), content.piece(trim_view(lines[i])),
+                                                   SharedText::fixed(f.explanation)});
         }
         component.explanation = explain_component(component.kind, component.name, traits);
         component.stage = classify_stage(component.kind, component.name, traits);

@@ -1,15 +1,19 @@
 #pragma once
 // The records the analysis produces: one FileInsight per project file, its Components,
 // and their explained LineNotes. Plain values; the list order is the order of output.
+// The file's text, the components' sources and the explained lines' code share the
+// bytes of the one copy of the file; explanations point at kemb's fixed texts.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/shared_text.h"
+
 struct LineNote {
-    int32_t number = 0;       // 1-based line number in the file
-    std::string code;         // the line without surrounding blanks
-    std::string explanation;  // never empty
+    int32_t number = 0;      // 1-based line number in the file
+    SharedText code;         // the line without surrounding blanks
+    SharedText explanation;  // never empty
 };
 
 struct Component {
@@ -25,7 +29,7 @@ struct Component {
     std::string output;
     std::vector<std::string> side_effects;
     std::vector<std::string> calls;
-    std::string source;  // the component's lines, each followed by a line feed
+    SharedText source;  // the component's lines, each followed by a line feed
     std::vector<LineNote> lines;
 };
 
@@ -39,7 +43,7 @@ struct FileInsight {
     std::vector<Component> components;
     bool has_conflict_markers = false;
     std::string conflict_note;
-    std::string content;  // every line followed by one line feed; empty when unreadable
+    SharedText content;  // every line followed by one line feed; empty when unreadable
 };
 
 // Appends text unless it is empty, already present, or the list holds `limit` entries.

@@ -1,0 +1,61 @@
+#pragma once
+// An immutable text whose bytes may be shared. A file's insight keeps one copy of the
+// file; the sources of its components and the code of their explained lines are pieces
+// of that copy instead of copies of their own. Fixed texts from kemb's rule tables are
+// shown in place. Copies are cheap, and every piece keeps the bytes it shows alive, so
+// a piece stays valid however long it outlives the insight it came from.
+#include <concepts>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+class SharedText {
+public:
+    SharedText() noexcept = default;
+    SharedText(std::string text);  // takes the text over
+    SharedText(std::string_view text) : SharedText(std::string(text)) {}
+    SharedText(const char* text) : SharedText(std::string_view(text)) {}
+
+    // A text in static storage (a literal, a rule table entry), shown without a copy.
+    static SharedText fixed(std::string_view text) noexcept;
+
+    SharedText(const SharedText& other) noexcept;
+    SharedText(SharedText&& other) noexcept;
+    SharedText& operator=(const SharedText& other) noexcept;
+    SharedText& operator=(SharedText&& other) noexcept;
+    ~SharedText();
+
+    // The part of this text that `part` shows, sharing its bytes. A `part` that does
+    // not lie within this text is copied instead.
+    SharedText piece(std::string_view part) const;
+
+    std::string_view view() const noexcept { return {data_, size_}; }
+    operator std::string_view() const noexcept { return view(); }
+    std::string str() const { return std::string(view()); }
+
+    const char* data() const noexcept { return data_; }
+    size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    char front() const noexcept { return data_[0]; }
+    char back() const noexcept { return data_[size_ - 1]; }
+    char operator[](size_t i) const noexcept { return data_[i]; }
+    size_t find(std::string_view needle, size_t from = 0) const noexcept { return view().find(needle, from); }
+    size_t find(char byte, size_t from = 0) const noexcept { return view().find(byte, from); }
+
+    friend bool operator==(const SharedText& a, const SharedText& b) noexcept { return a.view() == b.view(); }
+    template <typename T>
+        requires(std::convertible_to<const T&, std::string_view> && !std::same_as<T, SharedText>)
+    friend bool operator==(const SharedText& a, const T& b) noexcept {
+        return a.view() == std::string_view(b);
+    }
+    friend std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.view(); }
+
+private:
+    struct Owner;
+    void release() noexcept;
+
+    Owner* owner_ = nullptr;  // null for an empty or a fixed text
+    const char* data_ = "";
+    size_t size_ = 0;
+};
