@@ -49,20 +49,52 @@ std::vector<DefinitionHeader> find_definition_headers(const std::vector<std::str
 }
 
 namespace {
-template <typename TrimmedOf>
-int32_t end_line_of(const std::vector<std::string_view>& lines, const DefinitionHeader& header, TrimmedOf trimmed_of) {
-    for (size_t i = static_cast<size_t>(header.start_line); i < lines.size(); ++i) {
-        const std::string_view trimmed = trimmed_of(i);
-        if (trimmed.empty() || trimmed.front() == '#') continue;
-        if (indentation_width(lines[i]) <= header.indent) return static_cast<int32_t>(i);  // line i+1 ends it
-    }
-    return static_cast<int32_t>(lines.size());
+// How deep a line is when it comes to ending a component; blank and comment lines never end one.
+constexpr int32_t kNeverEnds = -1;
+int32_t closing_level(std::string_view line, std::string_view trimmed) {
+    return trimmed.empty() || trimmed.front() == '#' ? kNeverEnds : indentation_width(line);
 }
 
+template <typename LevelOf>
+int32_t end_line_of(size_t line_count, const DefinitionHeader& header, LevelOf level_of) {
+    for (size_t i = static_cast<size_t>(header.start_line); i < line_count; ++i) {
+        const int32_t level = level_of(i);
+        if (level != kNeverEnds && level <= header.indent) return static_cast<int32_t>(i);  // line i+1 ends it
+    }
+    return static_cast<int32_t>(line_count);
+}
+
+// Adds a called name unless it is a keyword or listed already; false once every slot is taken.
+bool gather_call(std::vector<std::string>& calls, std::string_view name) {
+    if (std::find(kNotCalls.begin(), kNotCalls.end(), name) != kNotCalls.end()) return true;
+    if (std::find(calls.begin(), calls.end(), name) == calls.end()) calls.emplace_back(name);
+    return calls.size() < kCallSlots;
+}
+
+// One call found in a file: the offsets of its name and of the byte after its parenthesis.
+struct CallSite {
+    size_t name_start = 0;
+    size_t end = 0;
+    std::string_view name;
+};
+
+// Every call of a text, in the order collect_calls meets them. A component's source is a run of
+// whole lines of the text, and no call crosses into a component from before it (its first line
+// starts with a keyword, not a parenthesis), so the calls of a source are exactly the sites that
+// start and end inside it.
+std::vector<CallSite> call_sites(std::string_view text) {
+    std::vector<CallSite> sites;
+    size_t pos = 0;
+    while (std::optional<CallMatch> call = find_call(text, pos)) {
+        pos = call->end;
+        sites.push_back({static_cast<size_t>(call->name.data() - text.data()), call->end, call->name});
+    }
+    return sites;
+}
 }  // namespace
 
 int32_t component_end_line(const std::vector<std::string_view>& lines, const DefinitionHeader& header) {
-    return end_line_of(lines, header, [&](size_t i) { return trim_view(lines[i]); });
+    return end_line_of(lines.size(), header, [&](size_t i) { return closing_level(lines[i], trim_view(lines[i])); });
 }
 
 std::string component_source(const std::vector<std::string_view>& lines, int32_t start_line, int32_t end_line) {
@@ -84,9 +116,7 @@ std::vector<std::string> collect_calls(std::string_view source, std::string_view
     size_t pos = 0;
     while (std::optional<CallMatch> call = find_call(source, pos)) {
         pos = call->end;
-        if (std::find(kNotCalls.begin(), kNotCalls.end(), call->name) != kNotCalls.end()) continue;
-        if (std::find(calls.begin(), calls.end(), call->name) == calls.end()) calls.emplace_back(call->name);
-        if (calls.size() >= kCallSlots) break;
+        if (!gather_call(calls, call->name)) break;
     }
     std::erase(calls, own_name);
     return calls;
@@ -114,48 +144,65 @@ std::vector<Component> build_components(const SharedText& content, const std::ve
                                         const std::vector<LineTexts>& texts,
                                         const std::vector<DefinitionHeader>& headers) {
     std::vector<Component> components;
+    if (headers.empty()) return components;
     components.reserve(headers.size());
-    // Nested components share lines: each line's sentence and texts are worked out once.
+    // Nested components share lines: each line's facts are worked out once per file, and the
+    // file is searched for calls once.
     struct LineFacts {
-        bool known = false;
+        std::string_view trimmed;
+        int32_t level = kNeverEnds;
+        bool explained = false;
         std::string_view explanation;
         SourceTraits traits;
     };
-    std::vector<LineFacts> facts(headers.empty() ? 0 : lines.size());
+    std::vector<LineFacts> facts(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        facts[i].trimmed = trim_view(lines[i]);
+        facts[i].level = closing_level(lines[i], facts[i].trimmed);
+    }
     auto facts_of = [&](size_t i) -> const LineFacts& {
         LineFacts& f = facts[i];
-        if (!f.known) {
-            const std::string_view trimmed = trim_view(lines[i]);
-            f.explanation = explain_trimmed_line(trimmed, texts[i]);
-            f.traits = {untrimmed_line_texts(lines[i], trimmed, texts[i])};
-            f.known = true;
+        if (!f.explained) {
+            f.explanation = explain_trimmed_line(f.trimmed, texts[i]);
+            f.traits = {untrimmed_line_texts(lines[i], f.trimmed, texts[i])};
+            f.explained = true;
         }
         return f;
     };
+    const std::vector<CallSite> sites = call_sites(content);
     for (const DefinitionHeader& header : headers) {
         Component component;
         component.kind = header.kind;
         component.name = header.name;
         component.start_line = header.start_line;
-        component.end_line = component_end_line(lines, header);
+        component.end_line = end_line_of(lines.size(), header, [&](size_t i) { return facts[i].level; });
         component.indent = header.indent;
         component.signature = header.signature;
         const size_t first = static_cast<size_t>(component.start_line) - 1;
         const size_t last = static_cast<size_t>(component.end_line);
         // Every line is followed by its line feed in `content`, so the lines of a component are one piece of it.
-        const char* const source_begin = lines[first].data();
-        const char* const source_end = lines[last - 1].data() + lines[last - 1].size() + 1;
-        component.source = content.piece({source_begin, static_cast<size_t>(source_end - source_begin)});
-        component.calls = collect_calls(component.source, component.name);
+        const size_t source_begin = static_cast<size_t>(lines[first].data() - content.data());
+        const size_t source_end = static_cast<size_t>(lines[last - 1].data() - content.data()) + lines[last - 1].size() + 1;
+        component.source = content.piece(content.view().substr(source_begin, source_end - source_begin));
+
+        auto site = std::lower_bound(sites.begin(), sites.end(), source_begin,
+                                     [](const CallSite& s, size_t offset) { return s.name_start < offset; });
+        for (; site != sites.end() && site->end <= source_end; ++site)
+            if (!gather_call(component.calls, site->name)) break;
+        std::erase(component.calls, component.name);
+
         SourceTraits traits;
-        component.lines.reserve(last - first);
+        size_t explained = 0;
         for (size_t i = first; i < last; ++i) {
             const LineFacts& f = facts_of(i);
             traits = traits | f.traits;
-            if (!f.explanation.empty())
-                component.lines.push_back(LineNote{static_cast<int32_t>(i + 1), content.piece(trim_view(lines[i])),
-                                                   SharedText::fixed(f.explanation)});
+            explained += f.explanation.empty() ? 0 : 1;
         }
+        component.lines.reserve(explained);
+        for (size_t i = first; i < last; ++i)
+            if (!facts[i].explanation.empty())
+                component.lines.push_back(LineNote{static_cast<int32_t>(i + 1), content.piece(facts[i].trimmed),
+                                                   SharedText::fixed(facts[i].explanation)});
         component.explanation = explain_component(component.kind, component.name, traits);
         component.stage = classify_stage(component.kind, component.name, traits);
         component.inputs = extract_inputs(component.signature, component.source);

@@ -141,3 +141,23 @@ TEST(Components, BuildsFinishedComponentsInHeaderOrder) {
     EXPECT_EQ(main_function.inputs, std::vector<std::string>{"No arguments"});
     EXPECT_EQ(main_function.calls, (std::vector<std::string>{"print", "Loader", "read"}));
 }
+
+TEST(Components, CallsOfNestedComponentsStopAtTheirLastLine) {
+    // "helper" is called only when the parenthesis on the next line counts: it does for
+    // outer, whose source holds that line, and not for inner, which ends before it.
+    const std::string text =
+        "def outer():\n"
+        "    def inner():\n"
+        "        helper\n"
+        "    (value)\n"
+        "    inner ()\n"
+        "class Late(Base): pass\n";
+    std::vector<std::string_view> lines = split_lines(text);
+    std::vector<Component> components = build_components(lines, find_definition_headers(lines));
+    ASSERT_EQ(components.size(), 3u);
+    EXPECT_EQ(components[0].calls, (std::vector<std::string>{"inner", "helper"}));
+    EXPECT_EQ(components[1].calls, std::vector<std::string>{});
+    EXPECT_EQ(components[2].calls, std::vector<std::string>{});
+    EXPECT_EQ(components[2].source, "class Late(Base): pass\n");
+    EXPECT_EQ(components[2].inputs, std::vector<std::string>{"Base"});
+}
