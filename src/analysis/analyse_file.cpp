@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 #include "analysis/components.h"
@@ -39,13 +40,18 @@ std::optional<std::string> read_file_bytes(const fs::path& file) {
     ::close(fd);
     return bytes;
 }
-// The lines of a text whose every line ends with a line feed, in a list sized once.
+// The lines of a text whose every line ends with a line feed.
 std::vector<std::string_view> content_lines(std::string_view content) {
     std::vector<std::string_view> lines;
-    lines.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
-    size_t start = 0;
-    for (size_t end; (end = content.find('\n', start)) != std::string_view::npos; start = end + 1)
-        lines.push_back(content.substr(start, end - start));
+    lines.reserve(content.size() / 32 + 1);
+    const char* at = content.data();
+    const char* const end = at + content.size();
+    while (at < end) {
+        const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (feed == nullptr) break;
+        lines.emplace_back(at, static_cast<size_t>(feed - at));
+        at = feed + 1;
+    }
     return lines;
 }
 }  // namespace
@@ -71,17 +77,15 @@ FileInsight analyse_file(const fs::path& root, const fs::path& file) {
     if (!is_source_file(file)) return insight;
 
     // One pass over the lines gathers the line findings and the definition headers.
-    std::vector<LineTexts> texts;
-    texts.reserve(lines.size());
+    std::vector<ScannedLine> scanned;
+    scanned.reserve(lines.size());
     std::vector<DefinitionHeader> headers;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int32_t number = static_cast<int32_t>(std::min<size_t>(i + 1, INT32_MAX));
-        const ScannedLine scanned = scan_line(lines[i]);
-        texts.push_back(scanned.texts);
-        add_line_findings(insight, lines[i], scanned, number);
+        add_line_findings(insight, lines[i], scanned.emplace_back(scan_line(lines[i])), number);
         DefinitionHeader header;
         if (read_definition_header(lines[i], number, header)) headers.push_back(std::move(header));
     }
-    insight.components = build_components(insight.content, lines, texts, headers);
+    insight.components = build_components(insight.content, lines, scanned, headers);
     return insight;
 }

@@ -128,20 +128,20 @@ std::vector<Component> build_components(const std::vector<std::string_view>& lin
     const int32_t line_count = static_cast<int32_t>(std::min<size_t>(lines.size(), INT32_MAX));
     const SharedText content(component_source(lines, 1, line_count));
     std::vector<std::string_view> own_lines;
-    std::vector<LineTexts> texts;
+    std::vector<ScannedLine> scanned;
     own_lines.reserve(lines.size());
-    texts.reserve(lines.size());
+    scanned.reserve(lines.size());
     size_t start = 0;
     for (std::string_view line : lines) {
         own_lines.push_back(content.view().substr(start, line.size()));
-        texts.push_back(scan_line(own_lines.back()).texts);
+        scanned.push_back(scan_line(own_lines.back()));
         start += line.size() + 1;
     }
-    return build_components(content, own_lines, texts, headers);
+    return build_components(content, own_lines, scanned, headers);
 }
 
 std::vector<Component> build_components(const SharedText& content, const std::vector<std::string_view>& lines,
-                                        const std::vector<LineTexts>& texts,
+                                        const std::vector<ScannedLine>& scanned,
                                         const std::vector<DefinitionHeader>& headers) {
     std::vector<Component> components;
     if (headers.empty()) return components;
@@ -157,14 +157,14 @@ std::vector<Component> build_components(const SharedText& content, const std::ve
     };
     std::vector<LineFacts> facts(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-        facts[i].trimmed = trim_view(lines[i]);
+        facts[i].trimmed = scanned[i].trimmed;
         facts[i].level = closing_level(lines[i], facts[i].trimmed);
     }
     auto facts_of = [&](size_t i) -> const LineFacts& {
         LineFacts& f = facts[i];
         if (!f.explained) {
-            f.explanation = explain_trimmed_line(f.trimmed, texts[i]);
-            f.traits = {untrimmed_line_texts(lines[i], f.trimmed, texts[i])};
+            f.explanation = explain_trimmed_line(f.trimmed, scanned[i].texts);
+            f.traits = {untrimmed_line_texts(lines[i], f.trimmed, scanned[i].texts)};
             f.explained = true;
         }
         return f;

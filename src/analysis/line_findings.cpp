@@ -45,9 +45,10 @@ struct FindingBits {
     LineTexts equals = line_text_bit("=");
     LineTexts test_jpg = line_text_bit("test.jpg");
     LineTexts credentials = line_text_bit("username:password");
+    LineTexts any_note = 0;  // every "contains" text of the notes
     FindingBits() {
         for (size_t i = 0; i < kNotes.size(); ++i)
-            if (!kNotes[i].exact) notes[i] = line_text_bit(kNotes[i].text);
+            if (!kNotes[i].exact) any_note |= notes[i] = line_text_bit(kNotes[i].text);
     }
 };
 
@@ -58,6 +59,12 @@ const FindingBits& bits() {
 
 std::string_view note_for(std::string_view trimmed, LineTexts found) {
     const FindingBits& b = bits();
+    // Most lines hold none of the texts: then only a whole-line rule can apply.
+    if ((found & b.any_note) == 0) {
+        for (const NoteRule& rule : kNotes)
+            if (rule.exact && trimmed == rule.text) return rule.note;
+        return {};
+    }
     for (size_t i = 0; i < kNotes.size(); ++i) {
         const NoteRule& rule = kNotes[i];
         if (rule.exact ? trimmed == rule.text : (found & b.notes[i]) != 0) return rule.note;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <stdexcept>
 
 #include "analysis/patterns.h"
 #include "cli/text.h"
@@ -70,40 +72,61 @@ constexpr std::array<LineRule, 41> kLineRules = {{
 
 constexpr std::string_view kFallback = "Continues the function's current operation.";
 
-// The bits of each rule's "contains" texts.
-struct RuleBits {
-    std::array<LineTexts, kLineRules.size()> first{};
-    std::array<LineTexts, kLineRules.size()> second{};
+// Which rules can apply to a line, so that only those are tested: the rules that look at
+// the start of the line, by its first byte, and the rules that each found text decides.
+struct RuleIndex {
+    static_assert(kLineRules.size() <= 64);
+    std::array<uint64_t, 256> by_first_byte{};  // rules testing the start or the whole line
+    std::array<uint64_t, 64> by_text{};         // Contains and LoopKeyword rules, by the bit of their text
+    LineTexts open_paren = 0;
+    LineTexts close_paren = 0;
+    uint64_t both_parens = 0;  // the ContainsBoth rule
 };
 
-const RuleBits& rule_bits() {
-    static const RuleBits bits = [] {
-        RuleBits built;
+const RuleIndex& rule_index() {
+    static const RuleIndex index = [] {
+        RuleIndex built;
+        auto text_bit_index = [](std::string_view text) { return std::countr_zero(line_text_bit(text)); };
         for (size_t i = 0; i < kLineRules.size(); ++i) {
             const LineRule& rule = kLineRules[i];
-            if (rule.test == Test::Contains || rule.test == Test::ContainsBoth) built.first[i] = line_text_bit(rule.text);
-            if (rule.test == Test::ContainsBoth || rule.test == Test::LoopKeyword)
-                built.second[i] = line_text_bit(rule.second);
+            const uint64_t bit = uint64_t{1} << i;
+            switch (rule.test) {
+                case Test::StartsWith:
+                case Test::Equals:
+                    built.by_first_byte[static_cast<unsigned char>(rule.text.front())] |= bit;
+                    break;
+                case Test::Contains:
+                    built.by_text[text_bit_index(rule.text)] |= bit;
+                    break;
+                case Test::LoopKeyword:
+                    built.by_first_byte[static_cast<unsigned char>(rule.text.front())] |= bit;
+                    built.by_text[text_bit_index(rule.second)] |= bit;
+                    break;
+                case Test::ContainsBoth:
+                    if (built.both_parens != 0) throw std::logic_error("one two-text rule expected");
+                    built.open_paren = line_text_bit(rule.text);
+                    built.close_paren = line_text_bit(rule.second);
+                    built.both_parens = bit;
+                    break;
+            }
         }
         return built;
     }();
-    return bits;
+    return index;
 }
 
-bool rule_matches(size_t i, std::string_view t, LineTexts found) {
-    const LineRule& rule = kLineRules[i];
-    const RuleBits& bits = rule_bits();
+// The rule's own test, for a rule that the index named as a candidate.
+bool candidate_matches(const LineRule& rule, std::string_view t) {
     switch (rule.test) {
         case Test::StartsWith:
             return t.starts_with(rule.text);
         case Test::Equals:
             return t == rule.text;
-        case Test::Contains:
-            return (found & bits.first[i]) != 0;
-        case Test::ContainsBoth:
-            return (found & bits.first[i]) != 0 && (found & bits.second[i]) != 0;
         case Test::LoopKeyword:
-            return t.starts_with(rule.text) || (found & bits.second[i]) != 0;
+            return t.starts_with(rule.text);  // named through its first byte only
+        case Test::Contains:
+        case Test::ContainsBoth:
+            return true;  // named only when its texts were found
     }
     return false;
 }
@@ -111,8 +134,17 @@ bool rule_matches(size_t i, std::string_view t, LineTexts found) {
 
 std::string_view explain_trimmed_line(std::string_view trimmed, LineTexts found) {
     if (trimmed.empty() || trimmed.front() == '#') return {};
-    for (size_t i = 0; i < kLineRules.size(); ++i)
-        if (rule_matches(i, trimmed, found)) return kLineRules[i].explanation;
+    const RuleIndex& index = rule_index();
+    uint64_t decided = 0;  // rules whose texts were found: they apply
+    for (LineTexts rest = found; rest != 0; rest &= rest - 1) decided |= index.by_text[std::countr_zero(rest)];
+    if ((found & index.open_paren) != 0 && (found & index.close_paren) != 0) decided |= index.both_parens;
+    uint64_t candidates = decided | index.by_first_byte[static_cast<unsigned char>(trimmed.front())];
+    // The first rule in table order that applies decides.
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const int i = std::countr_zero(candidates);
+        if ((decided >> i) & 1u || candidate_matches(kLineRules[static_cast<size_t>(i)], trimmed))
+            return kLineRules[static_cast<size_t>(i)].explanation;
+    }
     return kFallback;
 }
 

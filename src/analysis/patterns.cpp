@@ -31,7 +31,10 @@ size_t skip_non_spaces(std::string_view text, size_t pos) {
 }
 
 bool keyword_at(std::string_view text, size_t pos, std::string_view keyword) {
-    return text.substr(pos, keyword.size()) == keyword;
+    if (pos > text.size() || text.size() - pos < keyword.size()) return false;
+    for (size_t i = 0; i < keyword.size(); ++i)
+        if (text[pos + i] != keyword[i]) return false;
+    return true;
 }
 
 // The tail shared by both import forms: at least one whitespace byte, then at least
@@ -82,16 +85,29 @@ std::optional<std::string_view> match_import_statement(std::string_view line) {
 
 std::optional<HeaderMatch> match_definition_header(std::string_view line) {
     const size_t start = skip_spaces(line, 0);
-    for (std::string_view keyword : {std::string_view("class"), std::string_view("def"), std::string_view("struct")}) {
-        if (!keyword_at(line, start, keyword)) continue;
-        const size_t name_start = skip_spaces(line, start + keyword.size());
-        if (name_start == start + keyword.size()) return std::nullopt;
-        if (name_start >= line.size() || !is_identifier_start(line[name_start])) return std::nullopt;
-        size_t name_end = name_start + 1;
-        while (name_end < line.size() && is_identifier_char(line[name_end])) ++name_end;
-        return HeaderMatch{line.substr(start, keyword.size()), line.substr(name_start, name_end - name_start)};
+    if (start == line.size()) return std::nullopt;
+    std::string_view keyword;
+    switch (line[start]) {
+        case 'c':
+            keyword = "class";
+            break;
+        case 'd':
+            keyword = "def";
+            break;
+        case 's':
+            keyword = "struct";
+            break;
+        default:
+            return std::nullopt;
     }
-    return std::nullopt;
+    // The keywords start with different letters, so at most one of them can be here.
+    if (!keyword_at(line, start, keyword)) return std::nullopt;
+    const size_t name_start = skip_spaces(line, start + keyword.size());
+    if (name_start == start + keyword.size()) return std::nullopt;
+    if (name_start >= line.size() || !is_identifier_start(line[name_start])) return std::nullopt;
+    size_t name_end = name_start + 1;
+    while (name_end < line.size() && is_identifier_char(line[name_end])) ++name_end;
+    return HeaderMatch{line.substr(start, keyword.size()), line.substr(name_start, name_end - name_start)};
 }
 
 std::optional<CallMatch> find_call(std::string_view text, size_t from) {
