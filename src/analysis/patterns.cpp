@@ -7,26 +7,27 @@ namespace {
 constexpr bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Byte classes for the call scanner, looked up once per byte.
-enum : uint8_t { kNameByte = 1, kNameStart = 2 };
-constexpr std::array<uint8_t, 256> kNameClasses = [] {
+// Byte classes for the scanners, looked up once per byte.
+enum : uint8_t { kNameByte = 1, kNameStart = 2, kSpace = 4 };
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
     std::array<uint8_t, 256> classes{};
     for (int c = 0; c < 256; ++c) {
         const char ch = static_cast<char>(c);
         if (is_letter(ch) || ch == '_') classes[c] = kNameByte | kNameStart;
         if (is_digit(ch) || ch == '.') classes[c] = kNameByte;
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r') classes[c] = kSpace;
     }
     return classes;
 }();
-uint8_t name_class(char c) { return kNameClasses[static_cast<unsigned char>(c)]; }
+uint8_t byte_class(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 
 size_t skip_spaces(std::string_view text, size_t pos) {
-    while (pos < text.size() && is_pattern_space(text[pos])) ++pos;
+    while (pos < text.size() && (byte_class(text[pos]) & kSpace) != 0) ++pos;
     return pos;
 }
 
 size_t skip_non_spaces(std::string_view text, size_t pos) {
-    while (pos < text.size() && !is_pattern_space(text[pos])) ++pos;
+    while (pos < text.size() && (byte_class(text[pos]) & kSpace) == 0) ++pos;
     return pos;
 }
 
@@ -114,21 +115,21 @@ std::optional<CallMatch> find_call(std::string_view text, size_t from) {
     const size_t size = text.size();
     size_t pos = from;
     while (pos < size) {
-        if (name_class(text[pos]) == 0) {
+        if ((byte_class(text[pos]) & kNameByte) == 0) {
             ++pos;
             continue;
         }
-        // Every start inside one run of name bytes reaches the same end, so the
-        // run is judged once, from its first letter or underscore.
-        size_t run_end = pos;
-        size_t name_start = std::string_view::npos;
-        for (uint8_t cls; run_end < size && (cls = name_class(text[run_end])) != 0; ++run_end)
-            if ((cls & kNameStart) != 0 && name_start == std::string_view::npos) name_start = run_end;
-        if (name_start != std::string_view::npos) {
-            const size_t paren = skip_spaces(text, run_end);
-            if (paren < size && text[paren] == '(')
-                return CallMatch{text.substr(name_start, run_end - name_start), paren + 1};
-        }
+        // Every start inside one run of name bytes reaches the same end, so the run is
+        // judged once, from its first letter or underscore: digits and dots before it
+        // belong to the run but not to the name.
+        while (pos < size && byte_class(text[pos]) == kNameByte) ++pos;
+        if (pos == size || (byte_class(text[pos]) & kNameStart) == 0) continue;  // the run held no name
+        const size_t name_start = pos;
+        size_t run_end = pos + 1;
+        while (run_end < size && (byte_class(text[run_end]) & kNameByte) != 0) ++run_end;
+        const size_t paren = skip_spaces(text, run_end);
+        if (paren < size && text[paren] == '(')
+            return CallMatch{text.substr(name_start, run_end - name_start), paren + 1};
         pos = run_end;
     }
     return std::nullopt;
@@ -136,6 +137,7 @@ std::optional<CallMatch> find_call(std::string_view text, size_t from) {
 
 namespace {
 size_t pair_hash(unsigned char first, unsigned char second) { return (first * 67u + second) & 4095u; }
+size_t pair_of(unsigned char first, unsigned char second) { return size_t{first} << 8 | second; }
 }  // namespace
 
 NeedleSet make_needle_set(std::span<const std::string_view> needles) {
@@ -147,8 +149,11 @@ NeedleSet make_needle_set(std::span<const std::string_view> needles) {
         const auto first = static_cast<unsigned char>(needle[0]);
         if (needle.size() == 1)
             set.single_byte[first] |= bit;
-        else
-            set.by_pair_hash[pair_hash(first, static_cast<unsigned char>(needle[1]))] |= bit;
+        else {
+            const auto second = static_cast<unsigned char>(needle[1]);
+            set.by_pair_hash[pair_hash(first, second)] |= bit;
+            set.first_pairs[pair_of(first, second) / 64] |= uint64_t{1} << (pair_of(first, second) % 64);
+        }
         set.needles[set.count++] = needle;
     }
     return set;
@@ -163,9 +168,12 @@ uint64_t find_needles(const NeedleSet& set, std::string_view text) {
     uint64_t found = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
-    for (size_t i = 0; i < size; ++i) {
+    if (size == 0) return found;
+    for (size_t i = 0; i + 1 < size; ++i) {
         found |= set.single_byte[data[i]];
-        if (i + 1 == size) break;
+        // Most pairs of bytes start no text: one bit tells, before any text is compared.
+        const size_t pair = pair_of(data[i], data[i + 1]);
+        if (((set.first_pairs[pair / 64] >> (pair % 64)) & 1u) == 0) continue;
         uint64_t candidates = set.by_pair_hash[pair_hash(data[i], data[i + 1])] & ~found;
         while (candidates != 0) {
             const int k = std::countr_zero(candidates);
@@ -176,7 +184,7 @@ uint64_t find_needles(const NeedleSet& set, std::string_view text) {
             while (j < needle.size() && data[i + j] == static_cast<unsigned char>(needle[j])) ++j;
             if (j == needle.size()) found |= uint64_t{1} << k;
         }
-        if (found == all) break;
+        if (found == all) return found;
     }
-    return found;
+    return found | set.single_byte[data[size - 1]];
 }

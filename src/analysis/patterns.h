@@ -46,6 +46,7 @@ struct NeedleSet {
     std::array<std::string_view, 64> needles{};
     size_t count = 0;
     std::array<uint64_t, 256> single_byte{};   // one-byte texts, by their byte
+    std::array<uint64_t, 1024> first_pairs{};   // one bit per pair of bytes that starts a longer text
     std::array<uint64_t, 4096> by_pair_hash{};  // longer texts, by a hash of their first two bytes
 };
 

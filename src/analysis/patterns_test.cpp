@@ -117,6 +117,8 @@ TEST(NeedleSet, FindsEveryTextThatOccurs) {
         {"for y", 0},
         {"aaab", 0b1000000},  // a failed start inside a repeated prefix
         {"==", 0b0000100},
+        {"=", 0b0000100},   // a one-byte text as the whole text
+        {"x=", 0b0000100},  // and as its last byte
     };
     for (const Case& c : cases) EXPECT_EQ(find_needles(set, c.text), c.found) << '[' << c.text << ']';
 }
