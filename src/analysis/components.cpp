@@ -65,7 +65,8 @@ int32_t end_line_of(size_t line_count, const DefinitionHeader& header, LevelOf l
 }
 
 // Adds a called name unless it is a keyword or listed already; false once every slot is taken.
-bool gather_call(std::vector<std::string>& calls, std::string_view name) {
+template <typename Name>
+bool gather_call(std::vector<Name>& calls, std::string_view name) {
     if (std::find(kNotCalls.begin(), kNotCalls.end(), name) != kNotCalls.end()) return true;
     if (std::find(calls.begin(), calls.end(), name) == calls.end()) calls.emplace_back(name);
     return calls.size() < kCallSlots;
@@ -170,6 +171,7 @@ std::vector<Component> build_components(const SharedText& content, const std::ve
         return f;
     };
     const std::vector<CallSite> sites = call_sites(content);
+    std::vector<std::string_view> called;
     for (const DefinitionHeader& header : headers) {
         Component component;
         component.kind = header.kind;
@@ -187,9 +189,11 @@ std::vector<Component> build_components(const SharedText& content, const std::ve
 
         auto site = std::lower_bound(sites.begin(), sites.end(), source_begin,
                                      [](const CallSite& s, size_t offset) { return s.name_start < offset; });
+        called.clear();
         for (; site != sites.end() && site->end <= source_end; ++site)
-            if (!gather_call(component.calls, site->name)) break;
-        std::erase(component.calls, component.name);
+            if (!gather_call(called, site->name)) break;
+        std::erase(called, component.name);
+        component.calls.assign(called.begin(), called.end());  // sized once
 
         SourceTraits traits;
         size_t explained = 0;
@@ -202,7 +206,7 @@ std::vector<Component> build_components(const SharedText& content, const std::ve
         for (size_t i = first; i < last; ++i)
             if (!facts[i].explanation.empty())
                 component.lines.push_back(LineNote{static_cast<int32_t>(i + 1), content.piece(facts[i].trimmed),
-                                                   SharedText::fixed(facts[i].explanation)});
+                                                   FixedText::of_literal(facts[i].explanation)});
         component.explanation = explain_component(component.kind, component.name, traits);
         component.stage = classify_stage(component.kind, component.name, traits);
         component.inputs = extract_inputs(component.signature, component.source);

@@ -161,7 +161,8 @@ std::vector<LineNote> build_line_notes(const std::vector<std::string_view>& line
         const std::string_view line = lines[static_cast<size_t>(n - 1)];
         const std::string_view explanation = explain_line(line);
         if (explanation.empty()) continue;
-        notes.push_back(LineNote{static_cast<int32_t>(n), SharedText(trim_view(line)), SharedText::fixed(explanation)});
+        notes.push_back(
+            LineNote{static_cast<int32_t>(n), SharedText(trim_view(line)), FixedText::of_literal(explanation)});
     }
     return notes;
 }

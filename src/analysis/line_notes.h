@@ -7,7 +7,8 @@
 #include "analysis/line_texts.h"
 #include "analysis/records.h"
 
-// The line's sentence; empty for a blank line or a comment line.
+// The line's sentence; empty for a blank line or a comment line. Sentences are whole
+// literals of kemb's rule table, so notes can keep them as FixedText.
 std::string_view explain_line(std::string_view line);
 
 // Notes for lines start_line..end_line (1-based, clipped to the file) that have a sentence.

@@ -86,7 +86,11 @@ TEST(LineNotes, ExplainLineRulesInOrder) {
         {"continue", kFallback},
         {"forward", kFallback},
     };
-    for (const Case& c : cases) EXPECT_EQ(explain_line(c.line), c.explanation) << '[' << c.line << ']';
+    for (const Case& c : cases) {
+        EXPECT_EQ(explain_line(c.line), c.explanation) << '[' << c.line << ']';
+        // Notes keep the sentence by address: it has to be a whole literal.
+        EXPECT_EQ(FixedText::of_literal(explain_line(c.line)), c.explanation) << '[' << c.line << ']';
+    }
 }
 
 TEST(LineNotes, OneNotePerMeaningfulLineWithFileNumbers) {

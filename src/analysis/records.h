@@ -13,7 +13,7 @@
 struct LineNote {
     int32_t number = 0;      // 1-based line number in the file
     SharedText code;         // the line without surrounding blanks
-    SharedText explanation;  // never empty
+    FixedText explanation;   // never empty
 };
 
 struct Component {

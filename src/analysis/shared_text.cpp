@@ -16,15 +16,6 @@ SharedText::SharedText(std::string text) {
     size_ = owner_->text.size();
 }
 
-SharedText SharedText::fixed(std::string_view text) noexcept {
-    SharedText fixed_text;
-    if (!text.empty()) {
-        fixed_text.data_ = text.data();
-        fixed_text.size_ = text.size();
-    }
-    return fixed_text;
-}
-
 SharedText::SharedText(const SharedText& other) noexcept
     : owner_(other.owner_), data_(other.data_), size_(other.size_) {
     if (owner_ != nullptr) owner_->references.fetch_add(1, std::memory_order_relaxed);

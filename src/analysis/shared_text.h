@@ -1,11 +1,12 @@
 #pragma once
 // An immutable text whose bytes may be shared. A file's insight keeps one copy of the
 // file; the sources of its components and the code of their explained lines are pieces
-// of that copy instead of copies of their own. Fixed texts from kemb's rule tables are
-// shown in place. Copies are cheap, and every piece keeps the bytes it shows alive, so
-// a piece stays valid however long it outlives the insight it came from.
+// of that copy instead of copies of their own. Copies are cheap, and every piece keeps
+// the bytes it shows alive, so a piece stays valid however long it outlives the insight
+// it came from.
 #include <concepts>
 #include <cstddef>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,9 +17,6 @@ public:
     SharedText(std::string text);  // takes the text over
     SharedText(std::string_view text) : SharedText(std::string(text)) {}
     SharedText(const char* text) : SharedText(std::string_view(text)) {}
-
-    // A text in static storage (a literal, a rule table entry), shown without a copy.
-    static SharedText fixed(std::string_view text) noexcept;
 
     SharedText(const SharedText& other) noexcept;
     SharedText(SharedText&& other) noexcept;
@@ -58,4 +56,37 @@ private:
     Owner* owner_ = nullptr;  // null for an empty or a fixed text
     const char* data_ = "";
     size_t size_ = 0;
+};
+
+// A text in static storage that ends with a NUL byte, as a literal does: one of kemb's fixed
+// explanations. Kept by address alone, so a record that holds many of them stays small.
+class FixedText {
+public:
+    constexpr FixedText() noexcept = default;
+    template <size_t N>
+    constexpr FixedText(const char (&literal)[N]) noexcept : text_(literal) {}
+
+    // An entry of a rule table: `text` must view a whole literal, NUL byte after it.
+    static FixedText of_literal(std::string_view text) noexcept {
+        FixedText fixed;
+        if (!text.empty()) fixed.text_ = text.data();
+        return fixed;
+    }
+
+    std::string_view view() const noexcept { return text_; }
+    operator std::string_view() const noexcept { return view(); }
+    const char* data() const noexcept { return text_; }
+    size_t size() const noexcept { return std::strlen(text_); }
+    bool empty() const noexcept { return text_[0] == '\0'; }
+
+    friend bool operator==(const FixedText& a, const FixedText& b) noexcept { return a.view() == b.view(); }
+    template <typename T>
+        requires(std::convertible_to<const T&, std::string_view> && !std::same_as<T, FixedText>)
+    friend bool operator==(const FixedText& a, const T& b) noexcept {
+        return a.view() == std::string_view(b);
+    }
+    friend std::ostream& operator<<(std::ostream& out, const FixedText& text) { return out << text.view(); }
+
+private:
+    const char* text_ = "";
 };

@@ -31,7 +31,7 @@ TEST(SharedText, PiecesShareTheBytesAndOutliveTheWhole) {
     EXPECT_TRUE(copy.empty());
 }
 
-TEST(SharedText, ForeignPiecesAreCopiedAndFixedTextsAreShownInPlace) {
+TEST(SharedText, ForeignPiecesAreCopiedAndFixedTextsAreKeptByAddress) {
     const SharedText whole("abc");
     const std::string other = "xyz";
     const SharedText foreign = whole.piece(other);
@@ -39,16 +39,20 @@ TEST(SharedText, ForeignPiecesAreCopiedAndFixedTextsAreShownInPlace) {
     EXPECT_EQ(foreign, "xyz");
     EXPECT_TRUE(whole.piece(whole.view().substr(1, 0)).empty());
 
-    static constexpr std::string_view kTableText = "Loads a dependency.";
-    const SharedText fixed = SharedText::fixed(kTableText);
-    EXPECT_EQ(fixed.data(), kTableText.data());
-    EXPECT_EQ(SharedText(fixed), kTableText);
-
-    std::ostringstream printed;
-    printed << fixed;
-    EXPECT_EQ(printed.str(), kTableText);
     EXPECT_EQ(SharedText(), "");
     EXPECT_EQ(SharedText(std::string("a\0b", 3)).size(), 3u);
+
+    static constexpr std::string_view kTableText = "Loads a dependency.";
+    const FixedText fixed = FixedText::of_literal(kTableText);
+    EXPECT_EQ(fixed.data(), kTableText.data());
+    EXPECT_EQ(fixed.size(), kTableText.size());
+    EXPECT_EQ(fixed, kTableText);
+    EXPECT_TRUE(FixedText().empty());
+    EXPECT_EQ(FixedText("Returns."), "Returns.");
+
+    std::ostringstream printed;
+    printed << fixed << '|' << SharedText("abc");
+    EXPECT_EQ(printed.str(), "Loads a dependency.|abc");
 }
 
 TEST(SharedText, CopiedRecordsKeepTheirTextsAfterTheOriginalIsGone) {
@@ -59,7 +63,7 @@ TEST(SharedText, CopiedRecordsKeepTheirTextsAfterTheOriginalIsGone) {
         Component component;
         component.source = insight.content.piece(insight.content.view().substr(0, 9));
         component.lines.push_back(
-            LineNote{2, insight.content.piece(insight.content.view().substr(13, 8)), SharedText::fixed("Returns.")});
+            LineNote{2, insight.content.piece(insight.content.view().substr(13, 8)), "Returns."});
         insight.components.push_back(component);
         copies = insight.components;
     }
