@@ -57,8 +57,12 @@ std::vector<std::string_view> content_lines(std::string_view content) {
 }  // namespace
 
 FileInsight analyse_file(const fs::path& root, const fs::path& file) {
+    return analyse_file_at(file, relative_path(file, root).native());
+}
+
+FileInsight analyse_file_at(const fs::path& file, std::string relative) {
     FileInsight insight;
-    insight.path = relative_path(file, root).native();
+    insight.path = std::move(relative);
     const std::string file_name = file.filename().native();
     const std::string extension = lowercase_extension(file);
     insight.role = file_role(file_name, extension);

@@ -36,10 +36,26 @@ std::vector<FileInsight> scan_project(const fs::path& root) {
     if (!fs::exists(fs::status(root))) return files;
     // Default options: links to directories are listed but not entered, and any
     // unreadable directory (skipped ones included) ends the scan with an error.
+    // relative_path resolves every component of both paths. The root is the same for
+    // every file, and a file that is no link resolves to its resolved directory plus its
+    // name, so each directory and the root are resolved once.
+    const fs::path resolved_root = fs::weakly_canonical(root);
+    fs::path directory;
+    fs::path resolved_directory;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
         if (is_skipped_path(entry.path().native())) continue;
-        files.push_back(analyse_file(root, entry.path()));
+        fs::path resolved;
+        if (entry.is_symlink()) {
+            resolved = fs::weakly_canonical(entry.path());
+        } else {
+            if (entry.path().parent_path() != directory) {
+                directory = entry.path().parent_path();
+                resolved_directory = fs::weakly_canonical(directory);
+            }
+            resolved = resolved_directory / entry.path().filename();
+        }
+        files.push_back(analyse_file_at(entry.path(), resolved.lexically_relative(resolved_root).native()));
     }
     std::sort(files.begin(), files.end(),
               [](const FileInsight& a, const FileInsight& b) { return a.path < b.path; });

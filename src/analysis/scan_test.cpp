@@ -87,6 +87,16 @@ TEST(Scan, KeepsRegularFilesSortedByteWise) {
                                         "src/a.py", "sub/.git", "venv/lib.py", "\xc3\xa9t\xc3\xa9.py"}));
 }
 
+TEST(Scan, RootGivenThroughALinkOrDotsGivesTheSamePaths) {
+    TestTree tree;
+    tree.write("proj/pkg/deep/a.py", "x = 1\n");
+    tree.write("proj/b.py", "x = 1\n");
+    fs::create_directory_symlink(tree.root() / "proj", tree.root() / "alias");
+    for (const fs::path& root : {tree.root() / "proj", tree.root() / "alias", tree.root() / "alias/",
+                                 tree.root() / "proj/pkg/..", tree.root() / "alias/./pkg/../"})
+        EXPECT_EQ(scanned_paths(root), (std::vector<std::string>{"b.py", "pkg/deep/a.py"})) << root;
+}
+
 TEST(Scan, RootInsideABuildDirectoryGivesNoFiles) {
     TestTree tree;
     tree.write("build/proj/main.py", "print(1)\n");
