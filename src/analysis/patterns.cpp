@@ -147,12 +147,13 @@ NeedleSet make_needle_set(std::span<const std::string_view> needles) {
         if (needle.empty()) throw std::logic_error("empty text in a needle set");
         const uint64_t bit = uint64_t{1} << set.count;
         const auto first = static_cast<unsigned char>(needle[0]);
-        if (needle.size() == 1)
+        if (needle.size() == 1) {
             set.single_byte[first] |= bit;
-        else {
+            for (int second = 0; second < 256; ++second) set.pair_starts[pair_of(first, static_cast<unsigned char>(second))] = 1;
+        } else {
             const auto second = static_cast<unsigned char>(needle[1]);
             set.by_pair_hash[pair_hash(first, second)] |= bit;
-            set.first_pairs[pair_of(first, second) / 64] |= uint64_t{1} << (pair_of(first, second) % 64);
+            set.pair_starts[pair_of(first, second)] = 1;
         }
         set.needles[set.count++] = needle;
     }
@@ -170,10 +171,9 @@ uint64_t find_needles(const NeedleSet& set, std::string_view text) {
     const size_t size = text.size();
     if (size == 0) return found;
     for (size_t i = 0; i + 1 < size; ++i) {
+        // Most pairs of bytes start no text: one lookup tells, before any text is compared.
+        if (set.pair_starts[pair_of(data[i], data[i + 1])] == 0) continue;
         found |= set.single_byte[data[i]];
-        // Most pairs of bytes start no text: one bit tells, before any text is compared.
-        const size_t pair = pair_of(data[i], data[i + 1]);
-        if (((set.first_pairs[pair / 64] >> (pair % 64)) & 1u) == 0) continue;
         uint64_t candidates = set.by_pair_hash[pair_hash(data[i], data[i + 1])] & ~found;
         while (candidates != 0) {
             const int k = std::countr_zero(candidates);

@@ -46,7 +46,7 @@ struct NeedleSet {
     std::array<std::string_view, 64> needles{};
     size_t count = 0;
     std::array<uint64_t, 256> single_byte{};   // one-byte texts, by their byte
-    std::array<uint64_t, 1024> first_pairs{};   // one bit per pair of bytes that starts a longer text
+    std::array<uint8_t, 65536> pair_starts{};   // nonzero for a pair of bytes at which some text can start
     std::array<uint64_t, 4096> by_pair_hash{};  // longer texts, by a hash of their first two bytes
 };
 
