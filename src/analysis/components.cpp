@@ -183,8 +183,9 @@ std::vector<Component> build_components(const SharedText& content, const std::ve
         const size_t first = static_cast<size_t>(component.start_line) - 1;
         const size_t last = static_cast<size_t>(component.end_line);
         // Every line is followed by its line feed in `content`, so the lines of a component are one piece of it.
+        const std::string_view last_line = lines[last - 1];
         const size_t source_begin = static_cast<size_t>(lines[first].data() - content.data());
-        const size_t source_end = static_cast<size_t>(lines[last - 1].data() - content.data()) + lines[last - 1].size() + 1;
+        const size_t source_end = static_cast<size_t>(last_line.data() - content.data()) + last_line.size() + 1;
         component.source = content.piece(content.view().substr(source_begin, source_end - source_begin));
 
         auto site = std::lower_bound(sites.begin(), sites.end(), source_begin,

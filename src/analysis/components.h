@@ -41,8 +41,8 @@ std::vector<std::string> collect_calls(std::string_view source, std::string_view
 std::vector<Component> build_components(const std::vector<std::string_view>& lines,
                                         const std::vector<DefinitionHeader>& headers);
 // The same for the lines of `content`, a text whose every line ends with a line feed,
-// given each line already scanned (`scanned[i]` belongs to `lines[i]`).
-// The sources and the explained code are pieces of `content`.
+// given each line already scanned (`scanned[i]` belongs to `lines[i]`) and the headers
+// read from these lines. The sources and the explained code are pieces of `content`.
 std::vector<Component> build_components(const SharedText& content, const std::vector<std::string_view>& lines,
                                         const std::vector<ScannedLine>& scanned,
                                         const std::vector<DefinitionHeader>& headers);

@@ -149,7 +149,8 @@ NeedleSet make_needle_set(std::span<const std::string_view> needles) {
         const auto first = static_cast<unsigned char>(needle[0]);
         if (needle.size() == 1) {
             set.single_byte[first] |= bit;
-            for (int second = 0; second < 256; ++second) set.pair_starts[pair_of(first, static_cast<unsigned char>(second))] = 1;
+            for (int second = 0; second < 256; ++second)
+                set.pair_starts[pair_of(first, static_cast<unsigned char>(second))] = 1;
         } else {
             const auto second = static_cast<unsigned char>(needle[1]);
             set.by_pair_hash[pair_hash(first, second)] |= bit;
