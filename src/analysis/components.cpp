@@ -79,18 +79,18 @@ struct CallSite {
     std::string_view name;
 };
 
-// Every call of a text, in the order collect_calls meets them. A component's source is a run of
-// whole lines of the text, and no call crosses into a component from before it (its first line
-// starts with a keyword, not a parenthesis), so the calls of a source are exactly the sites that
-// start and end inside it.
-std::vector<CallSite> call_sites(std::string_view text) {
-    std::vector<CallSite> sites;
-    size_t pos = 0;
-    while (std::optional<CallMatch> call = find_call(text, pos)) {
+// The calls of a text between two offsets, in the order collect_calls meets them, added to
+// `sites`. A component's source is a run of whole lines of the text, and no call crosses into
+// a component from before it (its first line starts with a keyword, not a parenthesis), so
+// the calls of a source are exactly the sites that start and end inside it, and searching
+// from its first line finds the same sites as searching the text from its start.
+void add_call_sites(std::string_view text, size_t begin, size_t end, std::vector<CallSite>& sites) {
+    const std::string_view searched = text.substr(0, end);
+    size_t pos = begin;
+    while (std::optional<CallMatch> call = find_call(searched, pos)) {
         pos = call->end;
         sites.push_back({static_cast<size_t>(call->name.data() - text.data()), call->end, call->name});
     }
-    return sites;
 }
 }  // namespace
 
@@ -170,22 +170,42 @@ std::vector<Component> build_components(const SharedText& content, const std::ve
         }
         return f;
     };
-    const std::vector<CallSite> sites = call_sites(content);
-    std::vector<std::string_view> called;
+    // Every line is followed by its line feed in `content`, so the lines of a component are
+    // one piece of it. Components nest or lie apart: only the outermost ones are searched for calls.
+    struct Span {
+        int32_t end_line = 0;
+        size_t begin = 0;
+        size_t end = 0;
+    };
+    std::vector<Span> spans;
+    spans.reserve(headers.size());
+    std::vector<CallSite> sites;
+    size_t searched_until = 0;
     for (const DefinitionHeader& header : headers) {
+        Span& span = spans.emplace_back();
+        span.end_line = end_line_of(lines.size(), header, [&](size_t i) { return facts[i].level; });
+        const std::string_view last_line = lines[static_cast<size_t>(span.end_line) - 1];
+        span.begin = static_cast<size_t>(lines[static_cast<size_t>(header.start_line) - 1].data() - content.data());
+        span.end = static_cast<size_t>(last_line.data() - content.data()) + last_line.size() + 1;
+        if (span.begin >= searched_until) {
+            add_call_sites(content, span.begin, span.end, sites);
+            searched_until = span.end;
+        }
+    }
+    std::vector<std::string_view> called;
+    for (size_t h = 0; h < headers.size(); ++h) {
+        const DefinitionHeader& header = headers[h];
         Component component;
         component.kind = header.kind;
         component.name = header.name;
         component.start_line = header.start_line;
-        component.end_line = end_line_of(lines.size(), header, [&](size_t i) { return facts[i].level; });
+        component.end_line = spans[h].end_line;
         component.indent = header.indent;
         component.signature = header.signature;
         const size_t first = static_cast<size_t>(component.start_line) - 1;
         const size_t last = static_cast<size_t>(component.end_line);
-        // Every line is followed by its line feed in `content`, so the lines of a component are one piece of it.
-        const std::string_view last_line = lines[last - 1];
-        const size_t source_begin = static_cast<size_t>(lines[first].data() - content.data());
-        const size_t source_end = static_cast<size_t>(last_line.data() - content.data()) + last_line.size() + 1;
+        const size_t source_begin = spans[h].begin;
+        const size_t source_end = spans[h].end;
         component.source = content.piece(content.view().substr(source_begin, source_end - source_begin));
 
         auto site = std::lower_bound(sites.begin(), sites.end(), source_begin,
