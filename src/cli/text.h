@@ -15,7 +15,3 @@ std::vector<std::string_view> split_lines(std::string_view text);
 
 // ASCII-only lower-casing.
 std::string ascii_lower(std::string_view text);
-
-bool starts_with(std::string_view text, std::string_view prefix);
-bool ends_with(std::string_view text, std::string_view suffix);
-bool contains(std::string_view text, std::string_view needle);
