@@ -1,57 +1,28 @@
 #include "analysis/shared_text.h"
 
-#include <atomic>
 #include <functional>
 #include <utility>
 
-struct SharedText::Owner {
-    std::atomic<size_t> references{1};
-    std::string text;
-};
-
 SharedText::SharedText(std::string text) {
     if (text.empty()) return;
-    owner_ = new Owner{{1}, std::move(text)};
-    data_ = owner_->text.data();
-    size_ = owner_->text.size();
+    owner_ = std::make_shared<const std::string>(std::move(text));
+    data_ = owner_->data();
+    size_ = owner_->size();
 }
 
-SharedText::SharedText(const SharedText& other) noexcept
-    : owner_(other.owner_), data_(other.data_), size_(other.size_) {
-    if (owner_ != nullptr) owner_->references.fetch_add(1, std::memory_order_relaxed);
-}
-
+// A moved-from text is empty, not a view of bytes it no longer keeps alive.
 SharedText::SharedText(SharedText&& other) noexcept
-    : owner_(std::exchange(other.owner_, nullptr)),
+    : owner_(std::move(other.owner_)),
       data_(std::exchange(other.data_, "")),
       size_(std::exchange(other.size_, 0)) {}
 
-SharedText& SharedText::operator=(const SharedText& other) noexcept {
-    if (this != &other) {
-        if (other.owner_ != nullptr) other.owner_->references.fetch_add(1, std::memory_order_relaxed);
-        release();
-        owner_ = other.owner_;
-        data_ = other.data_;
-        size_ = other.size_;
-    }
-    return *this;
-}
-
 SharedText& SharedText::operator=(SharedText&& other) noexcept {
     if (this != &other) {
-        release();
-        owner_ = std::exchange(other.owner_, nullptr);
+        owner_ = std::move(other.owner_);
         data_ = std::exchange(other.data_, "");
         size_ = std::exchange(other.size_, 0);
     }
     return *this;
-}
-
-SharedText::~SharedText() { release(); }
-
-void SharedText::release() noexcept {
-    if (owner_ != nullptr && owner_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owner_;
-    owner_ = nullptr;
 }
 
 SharedText SharedText::piece(std::string_view part) const {

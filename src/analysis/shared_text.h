@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,11 +19,10 @@ public:
     SharedText(std::string_view text) : SharedText(std::string(text)) {}
     SharedText(const char* text) : SharedText(std::string_view(text)) {}
 
-    SharedText(const SharedText& other) noexcept;
+    SharedText(const SharedText& other) noexcept = default;
+    SharedText& operator=(const SharedText& other) noexcept = default;
     SharedText(SharedText&& other) noexcept;
-    SharedText& operator=(const SharedText& other) noexcept;
     SharedText& operator=(SharedText&& other) noexcept;
-    ~SharedText();
 
     // The part of this text that `part` shows, sharing its bytes. A `part` that does
     // not lie within this text is copied instead.
@@ -50,10 +50,7 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.view(); }
 
 private:
-    struct Owner;
-    void release() noexcept;
-
-    Owner* owner_ = nullptr;  // null for an empty or a fixed text
+    std::shared_ptr<const std::string> owner_;  // null for an empty text
     const char* data_ = "";
     size_t size_ = 0;
 };
